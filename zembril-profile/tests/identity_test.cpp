@@ -14,8 +14,10 @@ using test::TempHome;
 using test::write_file;
 
 // RFC 8032, section 7.1, test 1.
-constexpr std::string_view SEED_HEX = "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60";
-constexpr std::string_view PUBLIC_HEX = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
+constexpr std::string_view SEED_HEX =
+    "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60";
+constexpr std::string_view PUBLIC_HEX =
+    "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
 
 std::string hex(std::span<const std::uint8_t> bytes) {
   std::string out;
@@ -75,7 +77,7 @@ TEST(Identity, ReplacesAnInvalidFileWithANewSeed) {
       "x" + seed.substr(1),
       seed.substr(0, 30) + " " + seed.substr(31),
       seed.substr(0, 62) + "\u00e9",  // 64 bytes, one of them a two-byte character
-      seed.substr(0, 63) + "\xff",     // not UTF-8
+      seed.substr(0, 63) + "\xff",    // not UTF-8
       "",
       "0x" + seed.substr(2),
   };

@@ -59,8 +59,17 @@ TEST(ProfileSerialize, DefaultProfileIsOneLine) {
 
 TEST(ProfileSerialize, AwkwardNamesReadBackEqual) {
   const std::string_view names[] = {
-      "", "say \"hi\"", "back\\slash", "tab\there", "two\nlines", "cr\rx", "\x1b[31m",
-      "Zoë ÉÀ 日本", "'''", "end\\", std::string_view("nul\0x", 5),
+      "",
+      "say \"hi\"",
+      "back\\slash",
+      "tab\there",
+      "two\nlines",
+      "cr\rx",
+      "\x1b[31m",
+      "Zoë ÉÀ 日本",
+      "'''",
+      "end\\",
+      std::string_view("nul\0x", 5),
   };
   for (const auto name : names) {
     SCOPED_TRACE(name);
