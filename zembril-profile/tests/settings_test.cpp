@@ -111,6 +111,10 @@ TEST(SaveSettings, WritesTheRecordThatLoadsBack) {
   TempHome home;
   write_file(home.path() / "launcher.toml",
              "console = true\nversion = \"0.9\"\n[extra]\nkey = 1\n");
+  // Loading takes the known keys and leaves the extra content in place.
+  EXPECT_EQ(load_settings(home.path()), (LauncherSettings{true, "0.9"}));
+  EXPECT_EQ(read_file(home.path() / "launcher.toml"),
+            "console = true\nversion = \"0.9\"\n[extra]\nkey = 1\n");
   const LauncherSettings chosen{true, "1.0.1"};
   ASSERT_TRUE(save_settings(chosen, home.path()).has_value());
   EXPECT_EQ(read_file(home.path() / "launcher.toml"), "console = true\nversion = \"1.0.1\"\n");
