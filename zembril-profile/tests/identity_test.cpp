@@ -119,6 +119,14 @@ TEST(Identity, CreatesTheHomeOwnerOnlyAndReloadsTheSameKey) {
   EXPECT_EQ(first_id.substr(0, 4) + first_id.substr(5), first_key.substr(0, 8));
 }
 
+TEST(Identity, EmptyHomeIsTheWorkingDirectory) {
+  TempHome cwd;
+  test::ScopedWorkingDir in_cwd(cwd.path());
+  const auto made = load_or_create_identity({});
+  ASSERT_TRUE(made.has_value()) << made.error();
+  EXPECT_EQ(read_file(cwd.path() / "identity.key"), hex(made->secret()));
+}
+
 TEST(Identity, ReplacedFileBecomesOwnerOnly) {
   TempHome home;
   write_file(home.path() / "identity.key", "junk");

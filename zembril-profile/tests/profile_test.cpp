@@ -119,6 +119,21 @@ TEST(SaveProfile, FailsWithTheSystemMessageWhenTheHomeIsAFile) {
   EXPECT_EQ(read_file(home), "x");
 }
 
+TEST(SaveProfile, RefusesANameThatIsNotUtf8AndWritesNothing) {
+  TempHome home;
+  write_file(home.path() / "profile.toml", "name = \"Aline\"\n");
+  EXPECT_FALSE(save_profile(Profile{"Ali\xc3"}, home.path()).has_value());
+  EXPECT_EQ(read_file(home.path() / "profile.toml"), "name = \"Aline\"\n");
+}
+
+TEST(SaveProfile, EmptyHomeIsTheWorkingDirectory) {
+  TempHome cwd;
+  test::ScopedWorkingDir in_cwd(cwd.path());
+  ASSERT_TRUE(save_profile(Profile{"Aline"}, {}).has_value());
+  EXPECT_EQ(read_file(cwd.path() / "profile.toml"), "name = \"Aline\"\n");
+  EXPECT_EQ(load_profile({}).name, "Aline");
+}
+
 TEST(SaveProfile, FailsWithTheSystemMessageWhenTheFileIsADirectory) {
   TempHome home;
   std::filesystem::create_directory(home.path() / "profile.toml");

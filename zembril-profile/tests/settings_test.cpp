@@ -153,6 +153,9 @@ TEST(SaveSettings, RefusesATextThatIsNotUtf8AndWritesNothing) {
   const auto saved = save_settings(LauncherSettings{false, "1.\xff"}, home);
   ASSERT_FALSE(saved.has_value());
   EXPECT_FALSE(std::filesystem::exists(home));
+  // The text alone still reads as TOML, the stray byte shown as U+FFFD.
+  EXPECT_EQ(LauncherSettings::parse(LauncherSettings{false, "1.\xff"}.serialize()),
+            (LauncherSettings{false, "1.\uFFFD"}));
 }
 
 TEST(SaveSettings, EmptyHomeIsTheWorkingDirectory) {
