@@ -89,7 +89,7 @@ TEST(Identity, ReplacesAnInvalidFileWithANewSeed) {
     ASSERT_TRUE(identity.has_value()) << identity.error();
     const auto stored = read_file(home.path() / "identity.key");
     EXPECT_EQ(stored.size(), 64u);
-    EXPECT_TRUE(is_lower_hex(stored)) << stored;
+    EXPECT_TRUE(is_lower_hex(stored));
     EXPECT_EQ(stored, hex(identity->secret()));
     EXPECT_NE(hex(identity->public_key()), PUBLIC_HEX);
   }
