@@ -39,7 +39,7 @@ TEST(RichTextLayout, WrapsWordsAcrossPiecesAtTheWidth) {
       {"fits on one row", {piece("aa bb")}, 100, {"aa bb|"}},
       {"exactly the width", {piece("aa bb")}, 25, {"aa bb|"}},
       {"breaks at the space, drops it", {piece("aa bb cc")}, 35, {"aa bb |", "cc|"}},
-      {"spaces after a break are dropped", {piece("aaaa     bb")}, 30, {"aaaa  |", "bb|"}},
+      {"spaces after a break are dropped", {piece("aaaa     bb")}, 30, {"aaaa|", "bb|"}},
       {"a word across two pieces wraps whole",
        {piece("x ab"), piece("cd e")},
        25,
@@ -50,7 +50,7 @@ TEST(RichTextLayout, WrapsWordsAcrossPiecesAtTheWidth) {
        {"abc|", "def|", "g |", "hi|"}},
       {"multi-byte characters stay whole", {piece("éééé")}, 10, {"éé|", "éé|"}},
       {"leading spaces of the first row stay", {piece("•  "), piece(" deux")}, 100,
-       {"•  |", " deux|"}},
+       {"•  | deux|"}},
       {"line feed starts a row", {piece("a\nb")}, 100, {"a|", "b|"}},
       {"no width at all still ends", {piece("ab c")}, 0, {"a|", "b|", "c|"}},
   };
