@@ -129,13 +129,13 @@ TEST(WhiteSpace, TrimsAndSplitsEveryWhiteSpaceCharacter) {
       "\t\n\v\f\r \u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009"
       "\u200a\u2028\u2029\u202f\u205f\u3000";
   const std::string padded = std::string(all) + "a" + std::string(all) + "b" + std::string(all);
-  EXPECT_EQ(trim_white_space(all), "");
-  EXPECT_EQ(trim_white_space(padded), std::string("a") + std::string(all) + "b");
-  EXPECT_EQ(split_white_space(padded), (std::vector<std::string_view>{"a", "b"}));
+  EXPECT_EQ(trim_unicode_white_space(all), "");
+  EXPECT_EQ(trim_unicode_white_space(padded), std::string("a") + std::string(all) + "b");
+  EXPECT_EQ(split_unicode_white_space(padded), (std::vector<std::string_view>{"a", "b"}));
   // Neighbours of white space characters are text: U+200B, U+180E, U+2060, U+0084.
   for (std::string_view text : {"\u200b", "\u180e", "\u2060", "\u0084", "\xc2", "\xe2\x80"}) {
     SCOPED_TRACE(testing::PrintToString(text));
-    EXPECT_EQ(trim_white_space(text), text);
+    EXPECT_EQ(trim_unicode_white_space(text), text);
   }
 }
 

@@ -25,7 +25,9 @@ std::vector<std::string> rows_of(const std::vector<RichPiece>& pieces, const Ric
   return rows;
 }
 
-RichPiece piece(std::string text, float size = 10) { return {std::move(text), nullptr, size, 0}; }
+RichPiece piece(std::string text, float size = 10) {
+  return {std::move(text), nullptr, size, 0};
+}
 
 struct WrapCase {
   const char* name;
@@ -49,8 +51,7 @@ TEST(RichTextLayout, WrapsWordsAcrossPiecesAtTheWidth) {
        15,
        {"abc|", "def|", "g |", "hi|"}},
       {"multi-byte characters stay whole", {piece("éééé")}, 10, {"éé|", "éé|"}},
-      {"leading spaces of the first row stay", {piece("•  "), piece(" deux")}, 100,
-       {"•  | deux|"}},
+      {"leading spaces of the first row stay", {piece("•  "), piece(" deux")}, 100, {"•  | deux|"}},
       {"line feed starts a row", {piece("a\nb")}, 100, {"a|", "b|"}},
       {"no width at all still ends", {piece("ab c")}, 0, {"a|", "b|", "c|"}},
   };

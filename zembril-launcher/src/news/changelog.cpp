@@ -13,7 +13,9 @@ constexpr std::string_view SECTION_MARK = "## ";
 constexpr std::string_view BOLD_MARK = "**";
 constexpr std::string_view ITEM_MARK = "- ";
 
-bool is_section_line(std::string_view line) { return line.starts_with(SECTION_MARK); }
+bool is_section_line(std::string_view line) {
+  return line.starts_with(SECTION_MARK);
+}
 
 }  // namespace
 
@@ -36,7 +38,7 @@ std::vector<std::string_view> changelog_lines(std::string_view text) {
 
 bool is_version_heading(std::string_view line, std::string_view version) {
   if (!is_section_line(line)) return false;
-  const auto words = split_white_space(line.substr(SECTION_MARK.size()));
+  const auto words = split_unicode_white_space(line.substr(SECTION_MARK.size()));
   return !words.empty() && words.front() == version;
 }
 
@@ -67,7 +69,7 @@ BoldLead split_bold_lead(std::string_view text) {
   while (std::size_t length = white_space_length_at(rest, 0)) rest.remove_prefix(length);
   while (rest.starts_with(':')) rest.remove_prefix(1);
   return {strip_markup(text.substr(BOLD_MARK.size(), close - BOLD_MARK.size())),
-          strip_markup(trim_white_space(rest))};
+          strip_markup(trim_unicode_white_space(rest))};
 }
 
 NewsSection news_section_for_version(std::string_view text, std::string_view version) {
@@ -87,13 +89,13 @@ NewsSection news_section_for_version(std::string_view text, std::string_view ver
     if (is_section_line(line)) {
       if (title) break;
       if (has_target && !is_version_heading(line, version)) continue;
-      title = std::string(trim_white_space(line.substr(SECTION_MARK.size())));
+      title = std::string(trim_unicode_white_space(line.substr(SECTION_MARK.size())));
       blank = true;
       continue;
     }
     if (!title) continue;
 
-    const std::string_view t = trim_white_space(line);
+    const std::string_view t = trim_unicode_white_space(line);
     if (t.empty()) {
       blank = true;
       continue;

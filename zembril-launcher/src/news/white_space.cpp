@@ -46,7 +46,7 @@ std::size_t white_space_length_at(std::string_view text, std::size_t pos) {
   return white ? 3 : 0;
 }
 
-std::string_view trim_white_space(std::string_view text) {
+std::string_view trim_unicode_white_space(std::string_view text) {
   std::size_t begin = 0;
   while (std::size_t length = white_space_length_at(text, begin)) begin += length;
   std::size_t end = text.size();
@@ -58,7 +58,7 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-std::vector<std::string_view> split_white_space(std::string_view text) {
+std::vector<std::string_view> split_unicode_white_space(std::string_view text) {
   std::vector<std::string_view> pieces;
   std::size_t pos = 0;
   std::size_t piece_begin = 0;

@@ -11,9 +11,9 @@ namespace zembril {
 std::size_t white_space_length_at(std::string_view text, std::size_t pos);
 
 // `text` without White_Space at either end (a view into `text`).
-std::string_view trim_white_space(std::string_view text);
+std::string_view trim_unicode_white_space(std::string_view text);
 
 // Pieces of `text` between runs of White_Space; empty pieces are dropped.
-std::vector<std::string_view> split_white_space(std::string_view text);
+std::vector<std::string_view> split_unicode_white_space(std::string_view text);
 
 }  // namespace zembril

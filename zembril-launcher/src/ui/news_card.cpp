@@ -18,13 +18,17 @@ constexpr float PARAGRAPH_SIZE = 13;
 constexpr ImU32 LABEL_COLOUR = rgb(238, 238, 238);
 constexpr ImU32 TEXT_COLOUR = rgb(168, 168, 168);
 
-void vertical_space(float height) { ImGui::Dummy(ImVec2(0.0f, height)); }
+void vertical_space(float height) {
+  ImGui::Dummy(ImVec2(0.0f, height));
+}
 
 RichPiece regular(std::string text, float size, ImU32 colour) {
   return {std::move(text), launcher_font(FontFace::Regular, size), size, colour};
 }
 
-float ascent_of(const ImFont* font) { return font->Ascent; }
+float ascent_of(const ImFont* font) {
+  return font->Ascent;
+}
 
 }  // namespace
 
@@ -36,7 +40,8 @@ std::vector<RichPiece> news_entry_pieces(const NewsEntry& entry) {
       pieces.push_back(regular("  " + heading->subtitle, SUBTITLE_SIZE, TEXT_COLOUR));
   } else if (const auto* item = std::get_if<Item>(&entry)) {
     pieces.push_back(regular("\u2022  ", ITEM_SIZE, ACCENT));
-    if (!item->label.empty()) pieces.push_back(regular(item->label + " : ", ITEM_SIZE, LABEL_COLOUR));
+    if (!item->label.empty())
+      pieces.push_back(regular(item->label + " : ", ITEM_SIZE, LABEL_COLOUR));
     pieces.push_back(regular(item->text, ITEM_SIZE, TEXT_COLOUR));
   } else {
     pieces.push_back(regular(std::get<Paragraph>(entry).text, PARAGRAPH_SIZE, TEXT_COLOUR));
@@ -84,8 +89,14 @@ void news_card_ui(const NewsSection& section) {
   ImGui::EndChild();
 }
 
-void news_card_ui(const LauncherApp& app) { news_card_ui(app.news.section); }
-void news_header_ui(const LauncherApp& app) { news_header_ui(app.news.section); }
-void show_news_entries(const LauncherApp& app) { show_news_entries(app.news.section); }
+void news_card_ui(const LauncherApp& app) {
+  news_card_ui(app.news.section);
+}
+void news_header_ui(const LauncherApp& app) {
+  news_header_ui(app.news.section);
+}
+void show_news_entries(const LauncherApp& app) {
+  show_news_entries(app.news.section);
+}
 
 }  // namespace zembril

@@ -52,8 +52,8 @@ class Builder {
       : pieces_(pieces), wrap_(wrap_width), metrics_(metrics) {}
 
   float width(const Token& t) const {
-    return metrics_.width(pieces_[t.piece], std::string_view(pieces_[t.piece].text)
-                                                .substr(t.begin, t.end - t.begin));
+    return metrics_.width(pieces_[t.piece],
+                          std::string_view(pieces_[t.piece].text).substr(t.begin, t.end - t.begin));
   }
   float x() const { return x_; }
   bool fits(float w) const { return x_ + w <= wrap_; }
@@ -86,7 +86,8 @@ class Builder {
     for (std::size_t pos = t.begin; pos < t.end;) {
       const std::size_t next =
           std::min(t.end, pos + utf8_length(static_cast<unsigned char>(text[pos])));
-      const float w = metrics_.width(pieces_[t.piece], std::string_view(text).substr(pos, next - pos));
+      const float w =
+          metrics_.width(pieces_[t.piece], std::string_view(text).substr(pos, next - pos));
       if (!row_empty() && !fits(w)) new_row(true);
       place(t.piece, pos, next, w);
       pos = next;
@@ -138,7 +139,9 @@ float ImGuiTextMetrics::width(const RichPiece& piece, std::string_view text) con
       .x;
 }
 
-float ImGuiTextMetrics::line_height(const RichPiece& piece) const { return piece.size; }
+float ImGuiTextMetrics::line_height(const RichPiece& piece) const {
+  return piece.size;
+}
 
 float ImGuiTextMetrics::ascent(const RichPiece& piece) const {
   const ImFont* font = font_of(piece);
@@ -171,7 +174,8 @@ RichLayout layout_rich_text(const std::vector<RichPiece>& pieces, float wrap_wid
     // A word: the word tokens that follow each other across pieces, wrapped as one.
     std::size_t end = i;
     float word_width = 0;
-    while (end < tokens.size() && tokens[end].kind == Token::Word) word_width += builder.width(tokens[end++]);
+    while (end < tokens.size() && tokens[end].kind == Token::Word)
+      word_width += builder.width(tokens[end++]);
     if (!builder.row_empty() && !builder.fits(word_width)) builder.new_row(true);
     const bool too_wide = !builder.fits(word_width);
     for (; i < end; ++i) {
