@@ -22,13 +22,16 @@ struct HttpOptions {
   std::string extra_ca_file;
 };
 
+// The largest body http_get_text accepts, counted after gzip decoding.
+inline constexpr std::size_t HTTP_TEXT_LIMIT = 10485760;
+
 // The options of this build: the default limits and the build's EXTRA_CA_FILE.
 HttpOptions default_http_options();
 
 // The whole body as text, at most 10485760 bytes after decoding. The text must be valid UTF-8,
 // except that for a content type beginning with "text/" each invalid sequence becomes "?".
 std::expected<std::string, std::string> http_get_text(std::string_view url,
-                                                       const HttpOptions& options);
+                                                      const HttpOptions& options);
 
 // A response body read in chunks, with no size limit.
 class HttpStream {
@@ -40,6 +43,10 @@ class HttpStream {
 
   // Reads up to buffer.size() bytes of the (decoded) body into buffer; 0 means the body ended.
   std::expected<std::size_t, std::string> read(std::span<char> buffer);
+
+  // The final response's status and Content-Type header (empty when the server sent none).
+  long status() const;
+  const std::string& content_type() const;
 
   HttpStream(HttpStream&&) noexcept;
   HttpStream& operator=(HttpStream&&) noexcept;

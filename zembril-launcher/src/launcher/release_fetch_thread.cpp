@@ -1,0 +1,51 @@
+// The one fetch of the release list per run, on a detached thread.
+#include "launcher/release_fetch_thread.h"
+
+#include <exception>
+#include <system_error>
+#include <thread>
+
+#include "launcher/build_config.h"
+#include "versions/release_list_fetch.h"
+
+namespace zembril {
+
+void release_fetch_thread_main(SharedSlot<ReleaseListState> slot, std::shared_ptr<GuiContext> gui,
+                               std::string base_url, HttpOptions options) {
+  ReleaseListState outcome;
+  try {
+    auto releases = fetch_release_list(base_url, options);
+    if (releases)
+      outcome = ReleasesLoaded{std::move(*releases)};
+    else
+      outcome = ReleasesFailed{std::move(releases.error())};
+  } catch (const std::exception& e) {
+    // Out of memory while reading, for one: the list stays out of reach like any failure.
+    outcome = ReleasesFailed{std::string("Liste des versions indisponible : ") + e.what()};
+  }
+  try {
+    *slot.lock() = std::move(outcome);
+  } catch (const FatalError&) {
+    return;  // the slot was broken by another thread; the UI thread will meet it
+  }
+  gui->request_repaint();
+}
+
+void start_release_fetch_thread(SharedSlot<ReleaseListState> slot, std::shared_ptr<GuiContext> gui,
+                                std::string base_url, HttpOptions options) {
+  try {
+    std::thread(release_fetch_thread_main, std::move(slot), std::move(gui), std::move(base_url),
+                std::move(options))
+        .detach();
+  } catch (const std::system_error& e) {
+    throw FatalError(std::string("cannot start the release-fetch thread: ") + e.what());
+  }
+}
+
+void start_release_fetch_thread(SharedSlot<ReleaseListState> slot,
+                                std::shared_ptr<GuiContext> gui) {
+  start_release_fetch_thread(std::move(slot), std::move(gui), std::string(RELEASE_BASE_URL),
+                             default_http_options());
+}
+
+}  // namespace zembril

@@ -1,0 +1,12 @@
+// The release list as the UI reads it: a copy when loaded, empty while loading or after failure.
+#pragma once
+
+#include "launcher/shared_slot.h"
+#include "versions/release_list_state.h"
+
+namespace zembril {
+
+// Locks the slot only for the copy. Throws FatalError when the slot is poisoned.
+ReleaseList release_list_snapshot(const SharedSlot<ReleaseListState>& slot);
+
+}  // namespace zembril
