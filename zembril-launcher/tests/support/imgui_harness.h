@@ -46,11 +46,19 @@ class ImGuiHarness {
   std::vector<std::string> text_runs() const;
   // Whether some run holds the text (white space in the text is ignored).
   bool drew_text(std::string_view text) const;
+  // Where the glyphs of the text begin (top left of the line), for each run that holds it, in
+  // drawing order: a place to click at.
+  std::vector<ImVec2> text_positions(std::string_view text) const;
   ImGuiMouseCursor mouse_cursor() const;
 
   ImGuiContext* context() const { return context_; }
 
  private:
+  struct Run {
+    std::string text;
+    std::vector<ImVec2> starts;  // the pen position of each byte's glyph
+  };
+  std::vector<Run> runs() const;
   void make_current() const;
   ImGuiContext* context_ = nullptr;
 };
