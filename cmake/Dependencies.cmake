@@ -16,7 +16,8 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 # Dear ImGui 1.86 as Debian ships it: one static library with the core and every backend.
 add_library(zembril_imgui INTERFACE)
 target_include_directories(zembril_imgui SYSTEM INTERFACE /usr/include/imgui /usr/include/imgui/backends)
-target_link_libraries(zembril_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a)
+# libimgui.a leaves stb_truetype and stb_rect_pack (the font atlas builder) to libstb.
+target_link_libraries(zembril_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a /usr/lib/x86_64-linux-gnu/libstb.a)
 
 if(ZEMBRIL_BUILD_TESTS)
   find_package(GTest REQUIRED)

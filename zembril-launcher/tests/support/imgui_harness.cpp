@@ -1,0 +1,191 @@
+// The headless ImGui context for tests; all harnesses share one font atlas, built once.
+#include "support/imgui_harness.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+
+#include "ui/fonts.h"
+#include "ui/theme.h"
+
+namespace zembril::test {
+namespace {
+
+struct GlyphKey {
+  float u0, v0, u1, v1;
+  bool operator==(const GlyphKey&) const = default;
+};
+
+struct GlyphKeyHash {
+  std::size_t operator()(const GlyphKey& key) const {
+    std::uint32_t bits[4];
+    std::memcpy(bits, &key, sizeof bits);
+    std::size_t hash = 0;
+    for (std::uint32_t b : bits) hash = hash * 1000003u ^ b;
+    return hash;
+  }
+};
+
+struct GlyphInfo {
+  unsigned codepoint;
+  float x0, y0;  // the glyph's offset from the pen position
+};
+
+struct SharedAtlas {
+  ImFontAtlas atlas;
+  std::unordered_map<GlyphKey, GlyphInfo, GlyphKeyHash> glyphs;
+};
+
+SharedAtlas& shared_atlas() {
+  static SharedAtlas* shared = [] {
+    auto* s = new SharedAtlas;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    ImGuiContext* loader = ImGui::CreateContext(&s->atlas);
+    ImGui::SetCurrentContext(loader);
+    load_launcher_fonts();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    s->atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+    s->atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+    ImGui::DestroyContext(loader);
+    ImGui::SetCurrentContext(previous);
+    for (ImFont* font : s->atlas.Fonts) {
+      for (const ImFontGlyph& g : font->Glyphs) {
+        if (!g.Visible) continue;
+        s->glyphs.emplace(GlyphKey{g.U0, g.V0, g.U1, g.V1}, GlyphInfo{g.Codepoint, g.X0, g.Y0});
+      }
+    }
+    return s;
+  }();
+  return *shared;
+}
+
+void append_utf8(std::string& out, unsigned c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+ImGuiHarness::ImGuiHarness(float width, float height) {
+  SharedAtlas& shared = shared_atlas();
+  context_ = ImGui::CreateContext(&shared.atlas);
+  make_current();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  io.DeltaTime = 1.0f / 60.0f;
+  io.DisplaySize = ImVec2(width, height);
+  io.BackendFlags |= ImGuiBackendFlags_HasMouseCursors;
+  for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
+  io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+  apply_launcher_theme(ImGui::GetStyle());
+}
+
+ImGuiHarness::~ImGuiHarness() {
+  if (ImGui::GetCurrentContext() == context_) ImGui::SetCurrentContext(nullptr);
+  ImGui::DestroyContext(context_);
+}
+
+void ImGuiHarness::make_current() const { ImGui::SetCurrentContext(context_); }
+
+ImGuiIO& ImGuiHarness::io() {
+  make_current();
+  return ImGui::GetIO();
+}
+
+void ImGuiHarness::set_display_size(float width, float height) {
+  io().DisplaySize = ImVec2(width, height);
+}
+
+void ImGuiHarness::frame(const std::function<void()>& draw) {
+  make_current();
+  ImGui::NewFrame();
+  draw();
+  ImGui::Render();
+  // Characters are consumed by the frame that saw them.
+  ImGui::GetIO().InputQueueCharacters.resize(0);
+}
+
+void ImGuiHarness::frames(int count, const std::function<void()>& draw) {
+  for (int i = 0; i < count; ++i) frame(draw);
+}
+
+void ImGuiHarness::mouse_move(ImVec2 position) { io().MousePos = position; }
+void ImGuiHarness::mouse_down(int button) { io().MouseDown[button] = true; }
+void ImGuiHarness::mouse_up(int button) { io().MouseDown[button] = false; }
+void ImGuiHarness::key_down(ImGuiKey key) { io().KeysDown[key] = true; }
+void ImGuiHarness::key_up(ImGuiKey key) { io().KeysDown[key] = false; }
+
+void ImGuiHarness::type_text(std::string_view utf8) {
+  const std::string text(utf8);
+  io().AddInputCharactersUTF8(text.c_str());
+}
+
+void ImGuiHarness::click(ImVec2 position, const std::function<void()>& draw) {
+  mouse_move(position);
+  frame(draw);
+  mouse_down();
+  frame(draw);
+  mouse_up();
+  frame(draw);
+}
+
+const ImDrawData& ImGuiHarness::draw_data() const {
+  make_current();
+  return *ImGui::GetDrawData();
+}
+
+std::vector<std::string> ImGuiHarness::text_runs() const {
+  const auto& glyphs = shared_atlas().glyphs;
+  std::vector<std::string> runs;
+  const ImDrawData& data = draw_data();
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    const ImDrawList& list = *data.CmdLists[l];
+    bool in_run = false;
+    float line_y = 0, pen_x = 0;
+    for (int v = 0; v + 3 < list.VtxBuffer.Size; ++v) {
+      const ImDrawVert& a = list.VtxBuffer[v];
+      const ImDrawVert& c = list.VtxBuffer[v + 2];
+      const auto found = glyphs.find(GlyphKey{a.uv.x, a.uv.y, c.uv.x, c.uv.y});
+      if (found == glyphs.end()) continue;
+      const float y = a.pos.y - found->second.y0;
+      const float x = a.pos.x - found->second.x0;
+      if (!in_run || std::fabs(y - line_y) > 0.5f || x < pen_x) runs.emplace_back();
+      in_run = true;
+      line_y = y;
+      pen_x = x;
+      append_utf8(runs.back(), found->second.codepoint);
+      v += 3;
+    }
+  }
+  return runs;
+}
+
+bool ImGuiHarness::drew_text(std::string_view text) const {
+  std::string needle;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\n') needle += c;
+  }
+  for (const std::string& run : text_runs()) {
+    if (run.find(needle) != std::string::npos) return true;
+  }
+  return false;
+}
+
+ImGuiMouseCursor ImGuiHarness::mouse_cursor() const {
+  make_current();
+  return ImGui::GetMouseCursor();
+}
+
+}  // namespace zembril::test

@@ -1,0 +1,58 @@
+// A headless ImGui context for tests: the launcher's fonts and theme, a display size, frames
+// run on demand with simulated pointer, keys and text, and the draw lists of the last frame.
+// No renderer is needed: the atlas is built on the CPU and never uploaded.
+#pragma once
+
+#include <imgui.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zembril::test {
+
+class ImGuiHarness {
+ public:
+  explicit ImGuiHarness(float width = 960, float height = 600);
+  ~ImGuiHarness();
+  ImGuiHarness(const ImGuiHarness&) = delete;
+  ImGuiHarness& operator=(const ImGuiHarness&) = delete;
+
+  void set_display_size(float width, float height);
+  ImGuiIO& io();
+
+  // One frame: NewFrame, draw, Render. The input set before it is what this frame sees.
+  void frame(const std::function<void()>& draw);
+  void frames(int count, const std::function<void()>& draw);
+
+  // Input for the next frame.
+  void mouse_move(ImVec2 position);
+  void mouse_down(int button = 0);
+  void mouse_up(int button = 0);
+  // Keys are ImGuiKey_ values (the key map is the identity).
+  void key_down(ImGuiKey key);
+  void key_up(ImGuiKey key);
+  void type_text(std::string_view utf8);
+
+  // Three frames: pointer moved there, primary button pressed, released (the click lands on
+  // the release). Returns after the release frame.
+  void click(ImVec2 position, const std::function<void()>& draw);
+
+  // What the last frame drew.
+  const ImDrawData& draw_data() const;
+  // The glyphs of the last frame as runs of text on one line each, in drawing order. Blanks
+  // draw nothing, so runs hold no white space.
+  std::vector<std::string> text_runs() const;
+  // Whether some run holds the text (white space in the text is ignored).
+  bool drew_text(std::string_view text) const;
+  ImGuiMouseCursor mouse_cursor() const;
+
+  ImGuiContext* context() const { return context_; }
+
+ private:
+  void make_current() const;
+  ImGuiContext* context_ = nullptr;
+};
+
+}  // namespace zembril::test
