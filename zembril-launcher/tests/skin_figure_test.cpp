@@ -83,8 +83,7 @@ TEST(SkinFigure, SidesFollowTheSignsOfTheYawOverAFullTurn) {
 }
 
 TEST(SkinFigure, EqualDepthsKeepTheTableOrder) {
-  // At yaw 0 the six bottom faces... are at different heights; the two legs' fronts share a
-  // depth and must stay right leg first.
+  // At yaw 0 the two legs' fronts share a depth: the stable sort keeps the right leg first.
   const PreviewFaces faces = preview_faces(0.0f, indexing_lookup);
   std::size_t right = 99, left = 99;
   for (std::size_t i = 0; i < faces.count; ++i) {
