@@ -2,6 +2,7 @@
 #include "ui/card.h"
 
 #include <cfloat>
+#include <string>
 
 #include "launcher/version.h"
 #include "ui/colour.h"
@@ -50,7 +51,7 @@ void end_card() {
 
 void paint_header_title(ImDrawList& painter, const ScreenRect& header) {
   constexpr std::string_view TITLE = "Zembril";
-  constexpr std::string_view VERSION_LINE = "version " LAUNCHER_VERSION;
+  static const std::string VERSION_LINE = std::string("version ").append(LAUNCHER_VERSION);
   ImFont* title_font = launcher_font(FontFace::Regular, 40);
   ImFont* small_font = launcher_font(FontFace::Regular, 14);
 

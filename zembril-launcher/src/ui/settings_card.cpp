@@ -1,0 +1,146 @@
+// The settings card: every change of the settings is saved to launcher.toml in the frame it
+// is made, at most once per frame.
+#include "ui/settings_card.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cfloat>
+#include <variant>
+
+#include "launcher/version.h"
+#include "ui/card.h"
+#include "ui/fonts.h"
+#include "zembril/profile/settings.h"
+
+namespace zembril {
+namespace {
+
+constexpr std::string_view IDENTITY_TOOLTIP =
+    "Elle te reconnaît sur les serveurs, sans compte. Sa clé secrète reste sur ce PC.";
+constexpr float COMBO_WIDTH = 200;
+constexpr float MEBIBYTE = 1024.0f * 1024.0f;
+
+void label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+
+// A selectable entry on the chosen version: highlighted when it holds the current value;
+// a click on an entry of another value assigns it and raises the change flag.
+void selectable_value(VersionRowData& row, const std::optional<std::string>& value,
+                      const std::string& text) {
+  const bool selected = row.chosen == value;
+  ImGui::PushID(value ? value->c_str() : "");
+  if (ImGui::Selectable(text.c_str(), selected) && !selected) {
+    row.chosen = value;
+    row.changed = true;
+  }
+  ImGui::PopID();
+}
+
+void append_one_decimal(std::string& out, float value) {
+  char digits[64];
+  const auto written = std::to_chars(digits, digits + sizeof digits, value,
+                                     std::chars_format::fixed, 1);
+  out.append(digits, written.ptr);
+}
+
+}  // namespace
+
+std::string version_label(std::string_view name, const std::vector<std::string>& installed,
+                          std::optional<std::string_view> sibling_version) {
+  const bool is_installed = std::ranges::find(installed, name) != installed.end() ||
+                            (sibling_version && *sibling_version == name);
+  std::string text(name);
+  if (is_installed) text += " (installée)";
+  return text;
+}
+
+std::string latest_version_label(const std::vector<std::string>& merged,
+                                 bool release_list_loading) {
+  if (merged.empty()) return "Dernière version";
+  std::string text = "Dernière version (";
+  text += merged.front();
+  text += release_list_loading ? ", recherche…)" : ")";
+  return text;
+}
+
+std::string selected_version_text(const std::optional<std::string>& chosen,
+                                  const std::string& latest_label,
+                                  const std::vector<std::string>& installed,
+                                  std::optional<std::string_view> sibling_version) {
+  if (!chosen) return latest_label;
+  return version_label(*chosen, installed, sibling_version);
+}
+
+ProgressLine progress_line(const InstallProgress& job) {
+  const float downloaded = static_cast<float>(job.downloaded);
+  const float total = static_cast<float>(job.total);
+  std::string text = "Téléchargement de la ";
+  text += job.version;
+  text += " : ";
+  append_one_decimal(text, downloaded / MEBIBYTE);
+  text += " / ";
+  append_one_decimal(text, total / MEBIBYTE);
+  text += " Mo";
+  return {downloaded / std::max(total, 1.0f), std::move(text)};
+}
+
+void identity_row_ui(const std::optional<profile::Identity>& identity) {
+  section_heading("Identité");
+  ImGui::SameLine();
+  if (!identity) {
+    label("aucune");
+    return;
+  }
+  const std::string short_id = profile::identity_short_id(*identity);
+  ImGui::PushFont(launcher_font(FontFace::Mono, 14));
+  label(short_id);
+  ImGui::PopFont();
+  if (ImGui::IsItemHovered()) {
+    ImGui::BeginTooltip();
+    label(IDENTITY_TOOLTIP);
+    ImGui::EndTooltip();
+  }
+}
+
+void version_row_ui(VersionRowData& row) {
+  section_heading("Version");
+  ImGui::SameLine();
+  ImGui::SetNextItemWidth(COMBO_WIDTH);
+  if (ImGui::BeginCombo("##version", row.selected_text.c_str())) {
+    version_combo_list(row);
+    ImGui::EndCombo();
+  }
+}
+
+void version_combo_list(VersionRowData& row) {
+  selectable_value(row, std::nullopt, row.latest_label);
+  for (const std::string& name : row.merged) {
+    selectable_value(row, name, version_label(name, row.installed, row.sibling_version));
+  }
+}
+
+void settings_card_ui(LauncherApp& app) {
+  identity_row_ui(app.identity);
+
+  bool changed = false;
+  if (ImGui::Checkbox("Afficher la console du jeu", &app.settings.console)) changed = true;
+
+  if (changed) {
+    if (auto saved = profile::save_settings(app.settings, app.home); !saved) {
+      app.status = "Impossible d'enregistrer les réglages : " + saved.error();
+    }
+  }
+
+  // The install slot stays locked while its line is drawn, so the line shows one consistent job.
+  const auto job = app.install_slot.lock();
+  if (job->has_value()) {
+    const ProgressLine line = progress_line(**job);
+    ImGui::ProgressBar(std::clamp(line.fraction, 0.0f, 1.0f), ImVec2(-FLT_MIN, 0),
+                       line.text.c_str());
+  } else if (!app.status.empty()) {
+    label(app.status);
+  }
+}
+
+}  // namespace zembril
