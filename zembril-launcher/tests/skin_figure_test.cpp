@@ -44,7 +44,8 @@ std::set<std::string> faces_of_every_part(std::initializer_list<std::string_view
 }
 
 TEST(SkinFigure, AtYawZeroOnlyFrontsAndBottomsRemain) {
-  EXPECT_EQ(visible(preview_faces(0.0f, indexing_lookup)), faces_of_every_part({"front", "bottom"}));
+  EXPECT_EQ(visible(preview_faces(0.0f, indexing_lookup)),
+            faces_of_every_part({"front", "bottom"}));
 }
 
 TEST(SkinFigure, AtYawHalfTheHeadShowsFrontRightAndBottom) {
@@ -87,7 +88,8 @@ TEST(SkinFigure, EqualDepthsKeepTheTableOrder) {
   const PreviewFaces faces = preview_faces(0.0f, indexing_lookup);
   std::size_t right = 99, left = 99;
   for (std::size_t i = 0; i < faces.count; ++i) {
-    const std::string name = face_label(static_cast<std::size_t>(std::lround(faces.faces[i].uv[0].x * 64)));
+    const std::string name =
+        face_label(static_cast<std::size_t>(std::lround(faces.faces[i].uv[0].x * 64)));
     if (name == "right_leg_front") right = i;
     if (name == "left_leg_front") left = i;
   }
@@ -104,7 +106,9 @@ TEST(SkinFigure, MeshIsTwoWhiteTrianglesPerFaceProjectedOrthographically) {
   for (std::size_t f = 0; f < mesh.vertices.size() / 4; ++f) {
     const std::uint32_t b = static_cast<std::uint32_t>(f * 4);
     const std::vector<std::uint32_t> expected{b, b + 1, b + 2, b, b + 2, b + 3};
-    EXPECT_EQ(std::vector<std::uint32_t>(mesh.indices.begin() + f * 6, mesh.indices.begin() + f * 6 + 6), expected);
+    EXPECT_EQ(
+        std::vector<std::uint32_t>(mesh.indices.begin() + f * 6, mesh.indices.begin() + f * 6 + 6),
+        expected);
   }
   for (const FigureVertex& v : mesh.vertices) EXPECT_EQ(v.colour, 0xFFFFFFFFu);
 
@@ -121,7 +125,8 @@ TEST(SkinFigure, MeshIsTwoWhiteTrianglesPerFaceProjectedOrthographically) {
 }
 
 TEST(SkinFigure, AZeroSizeRectanglePutsEveryVertexOnItsCentre) {
-  for (const auto& [min, max] : {std::pair{Vec2{50, 60}, Vec2{50, 200}}, std::pair{Vec2{50, 60}, Vec2{90, 60}}}) {
+  for (const auto& [min, max] :
+       {std::pair{Vec2{50, 60}, Vec2{50, 200}}, std::pair{Vec2{50, 60}, Vec2{90, 60}}}) {
     const FigureMesh mesh = skin_figure_mesh(min, max, 1.3f, indexing_lookup);
     ASSERT_FALSE(mesh.vertices.empty());
     for (const FigureVertex& v : mesh.vertices) {

@@ -47,7 +47,8 @@ TestPng picture(int color_type, int bit_depth, std::uint32_t size,
 }
 
 // Packs sub-byte samples (1, 2 or 4 bits), leftmost pixel in the high bits.
-TestPng packed(int color_type, int bit_depth, const std::function<u8(std::uint32_t, std::uint32_t)>& sample) {
+TestPng packed(int color_type, int bit_depth,
+               const std::function<u8(std::uint32_t, std::uint32_t)>& sample) {
   TestPng png;
   png.color_type = color_type;
   png.bit_depth = bit_depth;
@@ -55,13 +56,16 @@ TestPng packed(int color_type, int bit_depth, const std::function<u8(std::uint32
   for (std::uint32_t y = 0; y < 64; ++y)
     for (std::uint32_t x = 0; x < 64; x += per_byte) {
       u8 byte = 0;
-      for (int i = 0; i < per_byte; ++i) byte = static_cast<u8>(byte << bit_depth | sample(x + i, y));
+      for (int i = 0; i < per_byte; ++i)
+        byte = static_cast<u8>(byte << bit_depth | sample(x + i, y));
       png.rows.push_back(byte);
     }
   return png;
 }
 
-u8 b(std::uint32_t v) { return static_cast<u8>(v); }
+u8 b(std::uint32_t v) {
+  return static_cast<u8>(v);
+}
 
 struct DecodeCase {
   const char* name;
@@ -70,8 +74,10 @@ struct DecodeCase {
 };
 
 std::vector<DecodeCase> decode_cases() {
-  const std::vector<test::PaletteEntry> palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}};
-  TestPng plain_palette = picture(3, 8, 64, [](auto x, auto y) { return std::vector<u8>{b((x + y) % 4)}; });
+  const std::vector<test::PaletteEntry> palette = {
+      {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {10, 20, 30}};
+  TestPng plain_palette =
+      picture(3, 8, 64, [](auto x, auto y) { return std::vector<u8>{b((x + y) % 4)}; });
   plain_palette.palette = palette;
   TestPng alpha_palette = packed(3, 2, [](auto x, auto y) { return b((x + 2 * y) % 4); });
   alpha_palette.palette = palette;
@@ -85,14 +91,31 @@ std::vector<DecodeCase> decode_cases() {
   return {
       {"rgba 8-bit", test::rgba_pattern(64, 64), skin_of(pattern)},
       {"interlaced rgba", interlaced, skin_of(pattern)},
-      {"rgb", picture(2, 8, 64, [](auto x, auto y) { return std::vector<u8>{b(x), b(y), b(x + y)}; }),
-       skin_of([](auto x, auto y) { return Rgba{b(x), b(y), b(x + y), 255}; })},
+      {"rgb",
+       picture(2, 8, 64,
+               [](auto x, auto y) {
+                 return std::vector<u8>{b(x), b(y), b(x + y)};
+               }),
+       skin_of([](auto x, auto y) {
+         return Rgba{b(x), b(y), b(x + y), 255};
+       })},
       {"grey", picture(0, 8, 64, [](auto x, auto y) { return std::vector<u8>{b(x * 3 + y)}; }),
-       skin_of([](auto x, auto y) { return Rgba{b(x * 3 + y), b(x * 3 + y), b(x * 3 + y), 255}; })},
+       skin_of([](auto x, auto y) {
+         return Rgba{b(x * 3 + y), b(x * 3 + y), b(x * 3 + y), 255};
+       })},
       {"grey 1-bit", packed(0, 1, [](auto x, auto y) { return b((x + y) % 2); }),
-       skin_of([](auto x, auto y) { u8 g = (x + y) % 2 ? 255 : 0; return Rgba{g, g, g, 255}; })},
-      {"grey and alpha", picture(4, 8, 64, [](auto x, auto y) { return std::vector<u8>{b(x), b(y * 2)}; }),
-       skin_of([](auto x, auto y) { return Rgba{b(x), b(x), b(x), b(y * 2)}; })},
+       skin_of([](auto x, auto y) {
+         u8 g = (x + y) % 2 ? 255 : 0;
+         return Rgba{g, g, g, 255};
+       })},
+      {"grey and alpha",
+       picture(4, 8, 64,
+               [](auto x, auto y) {
+                 return std::vector<u8>{b(x), b(y * 2)};
+               }),
+       skin_of([](auto x, auto y) {
+         return Rgba{b(x), b(x), b(x), b(y * 2)};
+       })},
       {"grey 4-bit with a transparent level", grey_trns, skin_of([](auto x, auto) {
          u8 v = b(x % 16);
          return Rgba{b(v * 17), b(v * 17), b(v * 17), v == 5 ? u8{0} : u8{255}};
@@ -103,10 +126,17 @@ std::vector<DecodeCase> decode_cases() {
        })},
       {"palette 2-bit with transparency", alpha_palette, skin_of([&](auto x, auto y) {
          std::uint32_t i = (x + 2 * y) % 4;
-         return Rgba{palette[i].r, palette[i].g, palette[i].b, i < 3 ? b(std::array{0, 128, 255}[i]) : u8{255}};
+         return Rgba{palette[i].r, palette[i].g, palette[i].b,
+                     i < 3 ? b(std::array{0, 128, 255}[i]) : u8{255}};
        })},
-      {"rgba 16-bit", picture(6, 16, 64, [](auto x, auto y) { return std::vector<u8>{b(x), b(y), b(200), b(x + y)}; }),
-       skin_of([](auto x, auto y) { return Rgba{b(x), b(y), 200, b(x + y)}; })},
+      {"rgba 16-bit",
+       picture(6, 16, 64,
+               [](auto x, auto y) {
+                 return std::vector<u8>{b(x), b(y), b(200), b(x + y)};
+               }),
+       skin_of([](auto x, auto y) {
+         return Rgba{b(x), b(y), 200, b(x + y)};
+       })},
   };
 }
 

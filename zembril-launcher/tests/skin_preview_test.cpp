@@ -36,12 +36,15 @@ struct Case {
 TEST(SkinPreview, ChoosesTheSourceAndNeverFallsBackAfterAFailure) {
   const Case cases[] = {
       {"no skin, no sibling", Custom::None, Sibling::None, false, Shown::Nothing},
-      {"no skin, sibling without default", Custom::None, Sibling::MissingDefault, false, Shown::Nothing},
+      {"no skin, sibling without default", Custom::None, Sibling::MissingDefault, false,
+       Shown::Nothing},
       {"no skin, broken default", Custom::None, Sibling::BrokenDefault, false, Shown::Nothing},
       {"no skin, default", Custom::None, Sibling::ValidDefault, false, Shown::DefaultSkin},
-      {"valid skin wins over the default", Custom::Valid, Sibling::ValidDefault, true, Shown::CustomSkin},
+      {"valid skin wins over the default", Custom::Valid, Sibling::ValidDefault, true,
+       Shown::CustomSkin},
       {"valid skin, no sibling", Custom::Valid, Sibling::None, true, Shown::CustomSkin},
-      {"broken skin: no preview, no fallback", Custom::Broken, Sibling::ValidDefault, true, Shown::Nothing},
+      {"broken skin: no preview, no fallback", Custom::Broken, Sibling::ValidDefault, true,
+       Shown::Nothing},
       {"directory named skin.png counts as absent", Custom::Directory, Sibling::ValidDefault, false,
        Shown::DefaultSkin},
   };
@@ -49,15 +52,24 @@ TEST(SkinPreview, ChoosesTheSourceAndNeverFallsBackAfterAFailure) {
     SCOPED_TRACE(c.name);
     test::TempDir home, game;
     switch (c.custom) {
-      case Custom::None: break;
-      case Custom::Valid: test::write_png(home.path() / "skin.png", skin_with_red(CUSTOM_RED)); break;
-      case Custom::Broken: test::write_file(home.path() / "skin.png", {'n', 'o', 't', ' ', 'p', 'n', 'g'}); break;
-      case Custom::Directory: std::filesystem::create_directory(home.path() / "skin.png"); break;
+      case Custom::None:
+        break;
+      case Custom::Valid:
+        test::write_png(home.path() / "skin.png", skin_with_red(CUSTOM_RED));
+        break;
+      case Custom::Broken:
+        test::write_file(home.path() / "skin.png", {'n', 'o', 't', ' ', 'p', 'n', 'g'});
+        break;
+      case Custom::Directory:
+        std::filesystem::create_directory(home.path() / "skin.png");
+        break;
     }
     const auto default_skin = game.path() / DEFAULT_SKIN_PATH;
     std::filesystem::create_directories(default_skin.parent_path());
-    if (c.sibling == Sibling::ValidDefault) test::write_png(default_skin, skin_with_red(DEFAULT_RED));
-    if (c.sibling == Sibling::BrokenDefault) test::write_png(default_skin, test::rgba_pattern(32, 32));
+    if (c.sibling == Sibling::ValidDefault)
+      test::write_png(default_skin, skin_with_red(DEFAULT_RED));
+    if (c.sibling == Sibling::BrokenDefault)
+      test::write_png(default_skin, test::rgba_pattern(32, 32));
     std::optional<std::filesystem::path> root;
     if (c.sibling != Sibling::None) root = game.path();
 

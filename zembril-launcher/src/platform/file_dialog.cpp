@@ -13,7 +13,9 @@ FileDialogOverride& dialog_override() {
 }
 }  // namespace
 
-void set_file_dialog_override(FileDialogOverride dialog) { dialog_override() = std::move(dialog); }
+void set_file_dialog_override(FileDialogOverride dialog) {
+  dialog_override() = std::move(dialog);
+}
 
 std::optional<std::filesystem::path> open_file_dialog(std::string_view title,
                                                       std::span<const FileFilter> filters) {

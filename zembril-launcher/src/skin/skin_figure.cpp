@@ -65,7 +65,7 @@ PreviewFaces preview_faces(float yaw, SkinFaceLookup lookup) {
       }
       const float k = (corners[1].x - corners[0].x) * (corners[3].y - corners[0].y) -
                       (corners[3].x - corners[0].x) * (corners[1].y - corners[0].y);
-      if (!(k < 0.0f)) continue;  // facing away or edge-on
+      if (!(k < 0.0f)) continue;                     // facing away or edge-on
       if (out.count == MAX_PREVIEW_FACES) continue;  // cannot happen with convex boxes
       const float u0 = static_cast<float>(rect->x) / 64.0f;
       const float v0 = static_cast<float>(rect->y) / 64.0f;
@@ -83,7 +83,8 @@ PreviewFaces preview_faces(float yaw, SkinFaceLookup lookup) {
     const PreviewFace face = out.faces[i];
     const std::int32_t key = total_order_key(face.depth);
     std::size_t j = i;
-    for (; j > 0 && total_order_key(out.faces[j - 1].depth) > key; --j) out.faces[j] = out.faces[j - 1];
+    for (; j > 0 && total_order_key(out.faces[j - 1].depth) > key; --j)
+      out.faces[j] = out.faces[j - 1];
     out.faces[j] = face;
   }
   return out;
@@ -106,8 +107,10 @@ FigureMesh skin_figure_mesh(Vec2 min, Vec2 max, float yaw, SkinFaceLookup lookup
     const PreviewFace& face = faces.faces[f];
     const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
     for (std::size_t c = 0; c < 4; ++c) {
-      mesh.vertices.push_back(FigureVertex{
-          {cx + face.corners[c].x * scale, cy - face.corners[c].y * scale}, face.uv[c], 0xFFFFFFFFu});
+      mesh.vertices.push_back(
+          FigureVertex{{cx + face.corners[c].x * scale, cy - face.corners[c].y * scale},
+                       face.uv[c],
+                       0xFFFFFFFFu});
     }
     mesh.indices.insert(mesh.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
@@ -118,9 +121,11 @@ void paint_skin_model(ImDrawList& painter, Vec2 min, Vec2 max, void* texture, fl
   const FigureMesh mesh = skin_figure_mesh(min, max, yaw);
   if (mesh.indices.empty()) return;
   painter.PushTextureID(texture);
-  painter.PrimReserve(static_cast<int>(mesh.indices.size()), static_cast<int>(mesh.vertices.size()));
+  painter.PrimReserve(static_cast<int>(mesh.indices.size()),
+                      static_cast<int>(mesh.vertices.size()));
   const ImDrawIdx base = static_cast<ImDrawIdx>(painter._VtxCurrentIdx);
-  for (std::uint32_t index : mesh.indices) painter.PrimWriteIdx(static_cast<ImDrawIdx>(base + index));
+  for (std::uint32_t index : mesh.indices)
+    painter.PrimWriteIdx(static_cast<ImDrawIdx>(base + index));
   for (const FigureVertex& v : mesh.vertices)
     painter.PrimWriteVtx(ImVec2(v.pos.x, v.pos.y), ImVec2(v.uv.x, v.uv.y), v.colour);
   painter.PopTextureID();

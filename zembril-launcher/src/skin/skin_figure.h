@@ -30,8 +30,8 @@ inline constexpr std::array<ModelPart, 6> MODEL_PARTS = {{
 }};
 
 // The faces of a box in drawing-table order.
-inline constexpr std::array<std::string_view, 6> BOX_FACES = {"front", "back",  "right",
-                                                               "left",  "top",   "bottom"};
+inline constexpr std::array<std::string_view, 6> BOX_FACES = {"front", "back", "right",
+                                                              "left",  "top",  "bottom"};
 
 // Fixed pitch of 0.25 rad: the figure is seen from slightly below.
 inline constexpr float PITCH_SIN = 0.24740396f;

@@ -17,7 +17,9 @@ void append(png_structp png, png_bytep data, png_size_t length) {
 
 void no_flush(png_structp) {}
 
-[[noreturn]] void fail(png_structp, png_const_charp message) { throw std::runtime_error(message); }
+[[noreturn]] void fail(png_structp, png_const_charp message) {
+  throw std::runtime_error(message);
+}
 
 // libpng calls back into fail(), which throws through C frames: acceptable in test code,
 // where a broken fixture should stop the test loudly.
@@ -68,7 +70,8 @@ std::vector<std::uint8_t> png_bytes(const TestPng& spec) {
 
 void write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -82,9 +85,9 @@ TestPng rgba_pattern(std::uint32_t width, std::uint32_t height) {
   png.height = height;
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
-      png.rows.insert(png.rows.end(), {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
-                                       static_cast<std::uint8_t>(x ^ y),
-                                       static_cast<std::uint8_t>(255 - x)});
+      png.rows.insert(png.rows.end(),
+                      {static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4),
+                       static_cast<std::uint8_t>(x ^ y), static_cast<std::uint8_t>(255 - x)});
     }
   }
   return png;

@@ -19,7 +19,7 @@ struct TestPng {
   int bit_depth = 8;
   bool interlaced = false;
   std::vector<PaletteEntry> palette;
-  std::vector<std::uint8_t> palette_alpha;   // tRNS of a palette picture
+  std::vector<std::uint8_t> palette_alpha;        // tRNS of a palette picture
   std::optional<std::uint16_t> transparent_gray;  // tRNS of a grey picture
   // Packed rows, top to bottom, as the PNG stores them (16-bit samples big-endian).
   std::vector<std::uint8_t> rows;
