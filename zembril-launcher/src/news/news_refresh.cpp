@@ -1,0 +1,56 @@
+// The news cache's rebuild: key first, so unchanged frames read no file and parse nothing.
+#include "news/news_refresh.h"
+
+#include "launcher/version.h"
+#include "news/changelog.h"
+#include "versions/version_rules.h"
+
+namespace zembril {
+
+std::string shown_news_version(const std::optional<std::string>& chosen,
+                               const ReleaseList& releases,
+                               const std::vector<std::string>& installed, bool sibling_present) {
+  if (chosen) return *chosen;
+  const std::optional<std::string_view> sibling =
+      sibling_present ? std::optional<std::string_view>(LAUNCHER_VERSION) : std::nullopt;
+  auto merged = merged_version_list(releases, installed, sibling);
+  if (merged.empty()) return std::string(LAUNCHER_VERSION);
+  return std::move(merged.front());
+}
+
+std::string news_cache_key(std::string_view shown_version, std::size_t release_count) {
+  std::string key(shown_version);
+  key += '/';
+  key += std::to_string(release_count);
+  return key;
+}
+
+namespace {
+
+// The first source that has notes for the version; `file_text` keeps a NOTES.md text alive.
+std::string_view news_source(std::string_view shown_version, const ReleaseList& releases,
+                             bool sibling_present, const std::filesystem::path& home,
+                             std::optional<std::string>& file_text) {
+  if (sibling_present && shown_version == LAUNCHER_VERSION) return BUILTIN_NOTES;
+  file_text = read_installed_notes(home, shown_version);
+  if (file_text) return *file_text;
+  for (const Release& release : releases) {
+    if (release.version == shown_version && !release.notes.empty()) return release.notes;
+  }
+  return BUILTIN_NOTES;
+}
+
+}  // namespace
+
+void refresh_news_cache(NewsCache& cache, std::string_view shown_version,
+                        const ReleaseList& releases, bool sibling_present,
+                        const std::filesystem::path& home) {
+  std::string key = news_cache_key(shown_version, releases.size());
+  if (key == cache.key) return;
+  std::optional<std::string> file_text;
+  const std::string_view source =
+      news_source(shown_version, releases, sibling_present, home, file_text);
+  cache = NewsCache{std::move(key), news_section_for_version(source, shown_version)};
+}
+
+}  // namespace zembril

@@ -1,0 +1,78 @@
+// Unicode White_Space on UTF-8 text: tab to carriage return, space, U+0085, U+00A0, U+1680,
+// U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
+#include "news/white_space.h"
+
+namespace zembril {
+namespace {
+
+unsigned char byte_at(std::string_view text, std::size_t pos) {
+  return static_cast<unsigned char>(text[pos]);
+}
+
+// Length of the White_Space character whose last byte is at `end - 1`, or 0.
+std::size_t white_space_length_before(std::string_view text, std::size_t end) {
+  for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
+    if (white_space_length_at(text, end - length) == length) return length;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::size_t white_space_length_at(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  const unsigned char b0 = byte_at(text, pos);
+  if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D)) return 1;
+  if (b0 == 0xC2) {
+    if (pos + 1 >= text.size()) return 0;
+    const unsigned char b1 = byte_at(text, pos + 1);
+    return (b1 == 0x85 || b1 == 0xA0) ? 2 : 0;
+  }
+  if (b0 != 0xE1 && b0 != 0xE2 && b0 != 0xE3) return 0;
+  if (pos + 2 >= text.size()) return 0;
+  const unsigned char b1 = byte_at(text, pos + 1);
+  const unsigned char b2 = byte_at(text, pos + 2);
+  bool white = false;
+  if (b0 == 0xE1) {
+    white = b1 == 0x9A && b2 == 0x80;  // U+1680
+  } else if (b0 == 0xE3) {
+    white = b1 == 0x80 && b2 == 0x80;  // U+3000
+  } else if (b1 == 0x80) {
+    // U+2000..U+200A, U+2028, U+2029, U+202F
+    white = (b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF;
+  } else if (b1 == 0x81) {
+    white = b2 == 0x9F;  // U+205F
+  }
+  return white ? 3 : 0;
+}
+
+std::string_view trim_unicode_white_space(std::string_view text) {
+  std::size_t begin = 0;
+  while (std::size_t length = white_space_length_at(text, begin)) begin += length;
+  std::size_t end = text.size();
+  while (end > begin) {
+    const std::size_t length = white_space_length_before(text, end);
+    if (length == 0 || end - length < begin) break;
+    end -= length;
+  }
+  return text.substr(begin, end - begin);
+}
+
+std::vector<std::string_view> split_unicode_white_space(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  std::size_t pos = 0;
+  std::size_t piece_begin = 0;
+  while (pos < text.size()) {
+    if (const std::size_t length = white_space_length_at(text, pos)) {
+      if (pos > piece_begin) pieces.push_back(text.substr(piece_begin, pos - piece_begin));
+      pos += length;
+      piece_begin = pos;
+    } else {
+      ++pos;
+    }
+  }
+  if (pos > piece_begin) pieces.push_back(text.substr(piece_begin, pos - piece_begin));
+  return pieces;
+}
+
+}  // namespace zembril
