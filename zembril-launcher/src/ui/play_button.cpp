@@ -3,8 +3,7 @@
 
 #include <imgui.h>
 
-#include <algorithm>
-#include <array>
+#include <cfloat>
 
 #include "ui/colour.h"
 #include "ui/fonts.h"
@@ -30,15 +29,7 @@ PlayButtonState play_button_state(bool game_running, bool install_in_progress, b
 }
 
 bool play_button_ui(const ScreenRect& rect, const PlayButtonState& state) {
-  // "###play" keeps one widget id whatever the text, so a press survives a change of text.
-  std::array<char, 64> label{};
-  const std::size_t n = std::min(state.text.size(), label.size() - 10);
-  std::copy_n(state.text.data(), n, label.data());
-  std::copy_n("###play", 8, label.data() + n);
-
   ImGui::SetCursorScreenPos(ImVec2(rect.x0, rect.y0));
-  ImGui::PushFont(launcher_font(FontFace::Bold, 30));
-  ImGui::PushStyleColor(ImGuiCol_Text, TEXT);
   ImGui::PushStyleColor(ImGuiCol_Button, ACCENT);
   ImGui::PushStyleColor(ImGuiCol_ButtonHovered, HOVERED);
   ImGui::PushStyleColor(ImGuiCol_ButtonActive, PRESSED);
@@ -46,11 +37,21 @@ bool play_button_ui(const ScreenRect& rect, const PlayButtonState& state) {
   ImGui::PushStyleColor(ImGuiCol_BorderShadow, IM_COL32(0, 0, 0, 0));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 14);
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 2);
-  const bool clicked = ImGui::Button(label.data(), ImVec2(rect.width(), rect.height()));
-  if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+  // One widget id whatever the text, so a press survives a change of text.
+  const bool clicked = ImGui::Button("###play", ImVec2(rect.width(), rect.height()));
+  const bool hovered = ImGui::IsItemHovered();
   ImGui::PopStyleVar(2);
-  ImGui::PopStyleColor(6);
-  ImGui::PopFont();
+  ImGui::PopStyleColor(5);
+  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+
+  // The text is painted centred and unclipped: "Téléchargement…" at 30 points is a little wider
+  // than the button and may reach past its edges rather than be cut.
+  ImFont* font = launcher_font(FontFace::Bold, 30);
+  const char* begin = state.text.data();
+  const char* end = begin + state.text.size();
+  const ImVec2 size = font->CalcTextSizeA(30, FLT_MAX, 0, begin, end);
+  const ImVec2 at((rect.x0 + rect.x1 - size.x) / 2, (rect.y0 + rect.y1 - size.y) / 2);
+  ImGui::GetWindowDrawList()->AddText(font, 30, at, TEXT, begin, end);
   return clicked && state.clickable;
 }
 

@@ -12,6 +12,8 @@
 #include "launcher/version.h"
 #include "ui/card.h"
 #include "ui/fonts.h"
+#include "versions/release_list_snapshot.h"
+#include "versions/version_rules.h"
 #include "zembril/profile/settings.h"
 
 namespace zembril {
@@ -123,7 +125,25 @@ void version_combo_list(VersionRowData& row) {
 void settings_card_ui(LauncherApp& app) {
   identity_row_ui(app.identity);
 
+  // Version data, made anew every frame.
+  const std::optional<std::string_view> sibling_version =
+      app.sibling_game ? std::optional<std::string_view>(LAUNCHER_VERSION) : std::nullopt;
+  const std::vector<std::string> merged =
+      merged_version_list(release_list_snapshot(app.release_slot), app.installed, sibling_version);
+  const bool loading = std::holds_alternative<ReleasesLoading>(*app.release_slot.lock());
+
   bool changed = false;
+  std::string latest = latest_version_label(merged, loading);
+  VersionRowData row{selected_version_text(app.settings.version, latest, app.installed,
+                                           sibling_version),
+                     std::move(latest),
+                     changed,
+                     app.settings.version,
+                     merged,
+                     app.installed,
+                     sibling_version};
+  version_row_ui(row);
+
   if (ImGui::Checkbox("Afficher la console du jeu", &app.settings.console)) changed = true;
 
   if (changed) {

@@ -77,6 +77,19 @@ void append_utf8(std::string& out, unsigned c) {
 
 }  // namespace
 
+void in_central_panel(const std::function<void()>& draw) {
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  ImGui::Begin("central_panel", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::PopStyleVar(2);
+  draw();
+  ImGui::End();
+}
+
 ImGuiHarness::ImGuiHarness(float width, float height) {
   SharedAtlas& shared = shared_atlas();
   context_ = ImGui::CreateContext(&shared.atlas);
@@ -146,9 +159,9 @@ const ImDrawData& ImGuiHarness::draw_data() const {
   return *ImGui::GetDrawData();
 }
 
-std::vector<std::string> ImGuiHarness::text_runs() const {
+std::vector<ImGuiHarness::Run> ImGuiHarness::runs() const {
   const auto& glyphs = shared_atlas().glyphs;
-  std::vector<std::string> runs;
+  std::vector<Run> runs;
   const ImDrawData& data = draw_data();
   for (int l = 0; l < data.CmdListsCount; ++l) {
     const ImDrawList& list = *data.CmdLists[l];
@@ -165,22 +178,41 @@ std::vector<std::string> ImGuiHarness::text_runs() const {
       in_run = true;
       line_y = y;
       pen_x = x;
-      append_utf8(runs.back(), found->second.codepoint);
+      Run& run = runs.back();
+      append_utf8(run.text, found->second.codepoint);
+      run.starts.resize(run.text.size(), ImVec2(x, y));
       v += 3;
     }
   }
   return runs;
 }
 
-bool ImGuiHarness::drew_text(std::string_view text) const {
-  std::string needle;
+std::vector<std::string> ImGuiHarness::text_runs() const {
+  std::vector<std::string> texts;
+  for (Run& run : runs()) texts.push_back(std::move(run.text));
+  return texts;
+}
+
+namespace {
+std::string without_blanks(std::string_view text) {
+  std::string out;
   for (char c : text) {
-    if (c != ' ' && c != '\t' && c != '\n') needle += c;
+    if (c != ' ' && c != '\t' && c != '\n') out += c;
   }
-  for (const std::string& run : text_runs()) {
-    if (run.find(needle) != std::string::npos) return true;
+  return out;
+}
+}  // namespace
+
+bool ImGuiHarness::drew_text(std::string_view text) const { return !text_positions(text).empty(); }
+
+std::vector<ImVec2> ImGuiHarness::text_positions(std::string_view text) const {
+  const std::string needle = without_blanks(text);
+  std::vector<ImVec2> found;
+  for (const Run& run : runs()) {
+    const std::size_t at = run.text.find(needle);
+    if (at != std::string::npos) found.push_back(run.starts[at]);
   }
-  return false;
+  return found;
 }
 
 ImGuiMouseCursor ImGuiHarness::mouse_cursor() const {

@@ -12,6 +12,10 @@
 
 namespace zembril::test {
 
+// Inside a frame: a frameless, unpadded window over the whole display, as the launcher's central
+// panel, with the drawing in it.
+void in_central_panel(const std::function<void()>& draw);
+
 class ImGuiHarness {
  public:
   explicit ImGuiHarness(float width = 960, float height = 600);
@@ -46,11 +50,19 @@ class ImGuiHarness {
   std::vector<std::string> text_runs() const;
   // Whether some run holds the text (white space in the text is ignored).
   bool drew_text(std::string_view text) const;
+  // Where the glyphs of the text begin (top left of the line), for each run that holds it, in
+  // drawing order: a place to click at.
+  std::vector<ImVec2> text_positions(std::string_view text) const;
   ImGuiMouseCursor mouse_cursor() const;
 
   ImGuiContext* context() const { return context_; }
 
  private:
+  struct Run {
+    std::string text;
+    std::vector<ImVec2> starts;  // the pen position of each byte's glyph
+  };
+  std::vector<Run> runs() const;
   void make_current() const;
   ImGuiContext* context_ = nullptr;
 };
