@@ -12,8 +12,8 @@
 #include "ui/layout.h"
 #include "ui/news_cache.h"
 #include "ui/news_card.h"
-#include "ui/player_name.h"
 #include "ui/play_button.h"
+#include "ui/player_name.h"
 #include "ui/profile_card.h"
 #include "ui/settings_card.h"
 
