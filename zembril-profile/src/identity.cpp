@@ -52,7 +52,8 @@ bool decode_seed(std::string_view digits, Identity::Bytes& seed) {
 
 std::string openssl_error_text() {
   char text[256] = "unexpected situation";
-  if (const unsigned long code = ERR_get_error(); code != 0) ERR_error_string_n(code, text, sizeof text);
+  if (const unsigned long code = ERR_get_error(); code != 0)
+    ERR_error_string_n(code, text, sizeof text);
   ERR_clear_error();
   return text;
 }
@@ -103,7 +104,9 @@ Identity& Identity::operator=(Identity&& other) noexcept {
   return *this;
 }
 
-Identity::~Identity() { OPENSSL_cleanse(secret_.data(), secret_.size()); }
+Identity::~Identity() {
+  OPENSSL_cleanse(secret_.data(), secret_.size());
+}
 
 std::expected<Identity, std::string> load_or_create_identity(const std::filesystem::path& home) {
   const auto path = home / FILE_NAME;
@@ -124,7 +127,8 @@ std::expected<Identity, std::string> load_or_create_identity(const std::filesyst
   auto identity = Identity::from_seed(seed);
   if (!identity) return identity;
   if (auto created = detail::create_home(home); !created) return std::unexpected(created.error());
-  if (auto written = detail::write_whole_file(path, digits, detail::FileAccess::OwnerOnly); !written)
+  if (auto written = detail::write_whole_file(path, digits, detail::FileAccess::OwnerOnly);
+      !written)
     return std::unexpected(written.error());
   return identity;
 }

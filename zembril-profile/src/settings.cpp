@@ -53,7 +53,8 @@ std::expected<void, std::string> save_settings(const LauncherSettings& settings,
                                                const std::filesystem::path& home) {
   // Built first: a text that cannot be stored leaves the disk untouched.
   std::string text;
-  if (!write_settings(settings, text)) return std::unexpected(std::string(detail::INVALID_UTF8_MESSAGE));
+  if (!write_settings(settings, text))
+    return std::unexpected(std::string(detail::INVALID_UTF8_MESSAGE));
   return detail::save_home_file(home, FILE_NAME, text);
 }
 

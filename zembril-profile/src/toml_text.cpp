@@ -24,13 +24,27 @@ constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
 void append_escape(char32_t c, std::string& out) {
   switch (c) {
-    case '"': out += "\\\""; return;
-    case '\\': out += "\\\\"; return;
-    case '\b': out += "\\b"; return;
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
+    case '"':
+      out += "\\\"";
+      return;
+    case '\\':
+      out += "\\\\";
+      return;
+    case '\b':
+      out += "\\b";
+      return;
+    case '\t':
+      out += "\\t";
+      return;
+    case '\n':
+      out += "\\n";
+      return;
+    case '\f':
+      out += "\\f";
+      return;
+    case '\r':
+      out += "\\r";
+      return;
     default:
       out += "\\u00";
       out.push_back(HEX_DIGITS[(c >> 4) & 0xF]);
@@ -39,7 +53,9 @@ void append_escape(char32_t c, std::string& out) {
 }
 
 // Quote, backslash, C0 and C1 controls and DEL.
-bool needs_escape(char32_t c) { return c == '"' || c == '\\' || c < 0x20 || (c >= 0x7F && c < 0xA0); }
+bool needs_escape(char32_t c) {
+  return c == '"' || c == '\\' || c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
 
 }  // namespace
 

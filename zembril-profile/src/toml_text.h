@@ -1,10 +1,10 @@
 // Reading the launcher's small TOML files and writing their exact line forms.
 #pragma once
 
+#include <toml++/toml.h>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <toml++/toml.h>
 
 namespace zembril::profile::detail {
 

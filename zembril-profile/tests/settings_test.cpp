@@ -28,11 +28,13 @@ TEST(LauncherSettingsParse, FollowsTheKeyRules) {
       {"console only", "console = true\n", LauncherSettings{true, std::nullopt}},
       {"both keys", "console = false\nversion = \"1.0.1\"\n", LauncherSettings{false, "1.0.1"}},
       {"empty version is present", "version = \"\"", LauncherSettings{false, ""}},
-      {"version kept untrimmed", "version = \"  1.0 beta \"", LauncherSettings{false, "  1.0 beta "}},
+      {"version kept untrimmed", "version = \"  1.0 beta \"",
+       LauncherSettings{false, "  1.0 beta "}},
       {"literal string", "version = '1.2'", LauncherSettings{false, "1.2"}},
       {"keys in any order", "version = \"2\"\nconsole = true", LauncherSettings{true, "2"}},
       {"extra key skipped", "console = true\ntheme = 3\n", LauncherSettings{true, std::nullopt}},
-      {"table skipped", "console = true\n[window]\nconsole = 5\n", LauncherSettings{true, std::nullopt}},
+      {"table skipped", "console = true\n[window]\nconsole = 5\n",
+       LauncherSettings{true, std::nullopt}},
       {"array of tables skipped", "[[servers]]\nname = 1\n", DEFAULTS},
       {"other case skipped", "Console = true\nVERSION = 3\n", DEFAULTS},
       {"console as string", "console = \"true\"\nversion = \"1.0\"\n", std::nullopt},
@@ -64,8 +66,11 @@ TEST(LauncherSettingsSerialize, WritesTheExactLines) {
 
 TEST(LauncherSettingsSerialize, AwkwardVersionsReadBackEqual) {
   const std::string_view versions[] = {
-      "say \"hi\"", "back\\slash", "tab\there", "line\nbreak", "cr\r\nlf", std::string_view("nul\0byte", 8),
-      "del\x7f", "bell\x07", "c1\xc2\x85", "accent é — ✓", "'single'", "\"\"\"", "trailing\\",
+      "say \"hi\"",   "back\\slash", "tab\there",
+      "line\nbreak",  "cr\r\nlf",    std::string_view("nul\0byte", 8),
+      "del\x7f",      "bell\x07",    "c1\xc2\x85",
+      "accent é — ✓", "'single'",    "\"\"\"",
+      "trailing\\",
   };
   for (const auto version : versions) {
     SCOPED_TRACE(version);
@@ -80,12 +85,10 @@ TEST(LauncherSettingsSerialize, AwkwardVersionsReadBackEqual) {
 
 TEST(LoadSettings, GivesTheDefaultsWithoutTouchingAnUnusableFile) {
   const std::string_view unusable[] = {
-      "console = \"true\"\nversion = \"1.0\"\n",
-      "console = true\nconsole = false\n",
-      "console = true\nversion = 1\n",
-      "not toml at all",
+      "console = \"true\"\nversion = \"1.0\"\n", "console = true\nconsole = false\n",
+      "console = true\nversion = 1\n",           "not toml at all",
       "console = true\nversion = \"\xff\"\n",  // not UTF-8
-      "console = true\n# comment \xc3\n",       // not UTF-8 inside a comment
+      "console = true\n# comment \xc3\n",      // not UTF-8 inside a comment
   };
   for (const auto text : unusable) {
     SCOPED_TRACE(text);
@@ -106,7 +109,12 @@ TEST(LoadSettings, GivesTheDefaultsForAMissingFileOrADirectory) {
 
 TEST(SaveSettings, WritesTheRecordThatLoadsBack) {
   TempHome home;
-  write_file(home.path() / "launcher.toml", "console = true\nversion = \"0.9\"\n[extra]\nkey = 1\n");
+  write_file(home.path() / "launcher.toml",
+             "console = true\nversion = \"0.9\"\n[extra]\nkey = 1\n");
+  // Loading takes the known keys and leaves the extra content in place.
+  EXPECT_EQ(load_settings(home.path()), (LauncherSettings{true, "0.9"}));
+  EXPECT_EQ(read_file(home.path() / "launcher.toml"),
+            "console = true\nversion = \"0.9\"\n[extra]\nkey = 1\n");
   const LauncherSettings chosen{true, "1.0.1"};
   ASSERT_TRUE(save_settings(chosen, home.path()).has_value());
   EXPECT_EQ(read_file(home.path() / "launcher.toml"), "console = true\nversion = \"1.0.1\"\n");
@@ -145,6 +153,9 @@ TEST(SaveSettings, RefusesATextThatIsNotUtf8AndWritesNothing) {
   const auto saved = save_settings(LauncherSettings{false, "1.\xff"}, home);
   ASSERT_FALSE(saved.has_value());
   EXPECT_FALSE(std::filesystem::exists(home));
+  // The text alone still reads as TOML, the stray byte shown as U+FFFD.
+  EXPECT_EQ(LauncherSettings::parse(LauncherSettings{false, "1.\xff"}.serialize()),
+            (LauncherSettings{false, "1.\uFFFD"}));
 }
 
 TEST(SaveSettings, EmptyHomeIsTheWorkingDirectory) {

@@ -11,7 +11,8 @@
 namespace zembril::profile::test {
 
 TempHome::TempHome() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "zembril-profile-XXXXXX").string();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "zembril-profile-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

@@ -1,0 +1,281 @@
+// The GUI shell on GLFW + OpenGL 3 with Dear ImGui's GLFW and OpenGL 3 backends.
+#define GLFW_INCLUDE_NONE
+#include "platform/gui_shell.h"
+
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "launcher/fatal.h"
+
+namespace zembril {
+
+namespace {
+
+std::string last_glfw_error;
+
+void on_glfw_error(int /*code*/, const char* description) {
+  last_glfw_error = description ? description : "unknown GLFW error";
+}
+
+std::string glfw_failure(const char* what) {
+  return last_glfw_error.empty() ? std::string(what) : std::string(what) + ": " + last_glfw_error;
+}
+
+// A texture in the OpenGL renderer; deleted on the UI thread with the last reference.
+class GlTexture : public Texture {
+ public:
+  GlTexture(GLuint name, int width, int height) : name_(name), width_(width), height_(height) {}
+  ~GlTexture() override { glDeleteTextures(1, &name_); }
+  void* id() const override { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(name_)); }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+
+ private:
+  GLuint name_;
+  int width_, height_;
+};
+
+// The handle workers share: repaint flag and window commands, drained by the UI thread.
+class ShellGuiContext : public GuiContext {
+ public:
+  void request_repaint() override {
+    repaint_.store(true);
+    wake();
+  }
+
+  void send_window_command(WindowCommand command) override {
+    {
+      std::lock_guard lock(mutex_);
+      commands_.push_back(command);
+    }
+    wake();
+  }
+
+  std::shared_ptr<Texture> create_texture(std::span<const std::uint8_t> rgba, int width,
+                                          int height) override {
+    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4)
+      return nullptr;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0) return nullptr;
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgba.data());
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    if (glGetError() != GL_NO_ERROR) {
+      glDeleteTextures(1, &name);
+      return nullptr;
+    }
+    return std::make_shared<GlTexture>(name, width, height);
+  }
+
+  // UI thread: whether a repaint was asked for since the last call.
+  bool take_repaint() { return repaint_.exchange(false); }
+
+  std::vector<WindowCommand> take_commands() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(commands_, {});
+  }
+
+  // After this, workers' requests no longer touch GLFW (it is about to be terminated).
+  void close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+
+ private:
+  void wake() {
+    std::lock_guard lock(mutex_);
+    if (!closed_) glfwPostEmptyEvent();
+  }
+
+  std::atomic<bool> repaint_{false};
+  std::mutex mutex_;
+  std::vector<WindowCommand> commands_;
+  bool closed_ = false;
+};
+
+// Input and window events that call for a frame. Dear ImGui's backend chains to these.
+int events_seen = 0;
+void on_event_key(GLFWwindow*, int, int, int, int) { ++events_seen; }
+void on_event_char(GLFWwindow*, unsigned int) { ++events_seen; }
+void on_event_mouse_button(GLFWwindow*, int, int, int) { ++events_seen; }
+void on_event_cursor(GLFWwindow*, double, double) { ++events_seen; }
+void on_event_scroll(GLFWwindow*, double, double) { ++events_seen; }
+void on_event_enter(GLFWwindow*, int) { ++events_seen; }
+void on_event_focus(GLFWwindow*, int) { ++events_seen; }
+void on_event_refresh(GLFWwindow*) { ++events_seen; }
+void on_event_size(GLFWwindow*, int, int) { ++events_seen; }
+void on_event_iconify(GLFWwindow*, int) { ++events_seen; }
+
+void install_event_callbacks(GLFWwindow* window) {
+  glfwSetKeyCallback(window, on_event_key);
+  glfwSetCharCallback(window, on_event_char);
+  glfwSetMouseButtonCallback(window, on_event_mouse_button);
+  glfwSetCursorPosCallback(window, on_event_cursor);
+  glfwSetScrollCallback(window, on_event_scroll);
+  glfwSetCursorEnterCallback(window, on_event_enter);
+  glfwSetWindowFocusCallback(window, on_event_focus);
+  glfwSetWindowRefreshCallback(window, on_event_refresh);
+  glfwSetFramebufferSizeCallback(window, on_event_size);
+  glfwSetWindowIconifyCallback(window, on_event_iconify);
+}
+
+void run_window_command(GLFWwindow* window, WindowCommand command) {
+  switch (command) {
+    case WindowCommand::Minimise: glfwIconifyWindow(window); break;
+    case WindowCommand::Restore: glfwRestoreWindow(window); break;
+    case WindowCommand::Focus: glfwFocusWindow(window); break;
+  }
+}
+
+// The time between two frames: the display's refresh period, 60 Hz when it tells none.
+std::chrono::nanoseconds frame_period() {
+  int refresh = 0;
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor())
+    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) refresh = mode->refreshRate;
+  if (refresh <= 0 || refresh > 500) refresh = 60;
+  return std::chrono::nanoseconds(1'000'000'000LL / refresh);
+}
+
+void draw_frame(GLFWwindow* window, ShellApp& app, const std::shared_ptr<GuiContext>& gui) {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplGlfw_NewFrame();
+  ImGui::NewFrame();
+  try {
+    app.update(gui);
+  } catch (const std::exception& e) {
+    fatal_exit(e.what());
+  } catch (...) {
+    fatal_exit("unknown exception in a frame");
+  }
+  ImGui::Render();
+  int width = 0, height = 0;
+  glfwGetFramebufferSize(window, &width, &height);
+  glViewport(0, 0, width, height);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  glfwSwapBuffers(window);
+}
+
+// Frames wanted after an input or window event: ImGui settles hover and release states over
+// a second frame.
+constexpr int FRAMES_PER_EVENT = 2;
+
+void frame_loop(GLFWwindow* window, ShellApp& app, const std::shared_ptr<ShellGuiContext>& gui) {
+  using Clock = std::chrono::steady_clock;
+  const auto period = frame_period();
+  Clock::time_point last_frame = Clock::now() - period;
+  int frames_wanted = FRAMES_PER_EVENT;  // the first frame, when the window is first shown
+  std::shared_ptr<GuiContext> handle = gui;
+
+  while (!glfwWindowShouldClose(window)) {
+    for (WindowCommand command : gui->take_commands()) run_window_command(window, command);
+    if (gui->take_repaint()) frames_wanted = std::max(frames_wanted, 1);
+    if (events_seen > 0) {
+      events_seen = 0;
+      frames_wanted = FRAMES_PER_EVENT;
+    }
+    if (glfwGetWindowAttrib(window, GLFW_ICONIFIED)) {
+      // No frames while minimised; requests made now are served once it is shown again.
+      glfwWaitEvents();
+      continue;
+    }
+    if (frames_wanted == 0) {
+      glfwWaitEvents();
+      continue;
+    }
+    // Pace frames to the display: swapping need not wait for vertical sync (Xvfb does not).
+    auto now = Clock::now();
+    if (now < last_frame + period) {
+      auto rest = std::chrono::duration<double>(last_frame + period - now).count();
+      glfwWaitEventsTimeout(rest);
+      continue;
+    }
+    last_frame = now;
+    --frames_wanted;
+    draw_frame(window, app, handle);
+    glfwPollEvents();
+  }
+}
+
+}  // namespace
+
+std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
+                                               const CreateApp& create_app) {
+  last_glfw_error.clear();
+  glfwSetErrorCallback(on_glfw_error);
+  if (!glfwInit()) return std::unexpected(glfw_failure("cannot start the window system"));
+
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  GLFWwindow* window =
+      glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
+  if (!window) {
+    auto error = glfw_failure("cannot open the window");
+    glfwTerminate();
+    return std::unexpected(error);
+  }
+  glfwSetWindowSizeLimits(window, options.min_width, options.min_height, GLFW_DONT_CARE,
+                          GLFW_DONT_CARE);
+  glfwMakeContextCurrent(window);
+  glfwSwapInterval(1);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of the window or the interface is kept between runs
+  io.LogFilename = nullptr;
+
+  install_event_callbacks(window);
+  events_seen = 0;
+  bool renderer_ready = ImGui_ImplGlfw_InitForOpenGL(window, true) &&
+                        ImGui_ImplOpenGL3_Init("#version 130");
+  if (!renderer_ready) {
+    ImGui::DestroyContext();
+    glfwDestroyWindow(window);
+    glfwTerminate();
+    return std::unexpected(std::string("cannot set up the OpenGL renderer"));
+  }
+
+  auto gui = std::make_shared<ShellGuiContext>();
+  {
+    std::unique_ptr<ShellApp> app;
+    try {
+      app = create_app(gui);
+      frame_loop(window, *app, gui);
+    } catch (const std::exception& e) {
+      fatal_exit(e.what());
+    }
+    // The application goes first: its textures belong to this renderer.
+  }
+  gui->close();
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplGlfw_Shutdown();
+  ImGui::DestroyContext();
+  glfwDestroyWindow(window);
+  glfwTerminate();
+  return {};
+}
+
+}  // namespace zembril

@@ -1,0 +1,217 @@
+// The GUI shell under a private Xvfb: the window, the frame loop that draws only when asked,
+// window commands and repaints from other threads, textures, and fatal errors in a frame.
+#include "platform/gui_shell.h"
+
+#define GLFW_INCLUDE_NONE
+#include <GL/gl.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+#include "launcher/shared_slot.h"
+#include "support/xvfb.h"
+
+namespace zembril {
+namespace {
+
+const WindowOptions OPTIONS{"Zembril", 960, 600, 760, 500};
+
+// An app whose frames run a test's function; it closes the window when asked to.
+class ProbeApp : public ShellApp {
+ public:
+  explicit ProbeApp(std::function<void(ProbeApp&, const std::shared_ptr<GuiContext>&)> on_frame)
+      : on_frame_(std::move(on_frame)) {}
+  void update(const std::shared_ptr<GuiContext>& gui) override {
+    ++frames;
+    on_frame_(*this, gui);
+    if (quit.load()) glfwSetWindowShouldClose(glfwGetCurrentContext(), 1);
+  }
+  std::atomic<int> frames{0};
+  std::atomic<bool> quit{false};
+
+ private:
+  std::function<void(ProbeApp&, const std::shared_ptr<GuiContext>&)> on_frame_;
+};
+
+std::string run_command(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    std::array<char, 512> buffer;
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+class GuiShell : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // A death test's child process draws on its parent's server (DISPLAY is inherited).
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) return;
+    xvfb_ = new test::Xvfb();
+    xvfb_->use_in_this_process();
+  }
+  static void TearDownTestSuite() {
+    delete xvfb_;
+    xvfb_ = nullptr;
+  }
+  static test::Xvfb* xvfb_;
+};
+test::Xvfb* GuiShell::xvfb_ = nullptr;
+
+TEST_F(GuiShell, OpensTheWindowWithItsSizesAndNoSavedState) {
+  int created = 0;
+  int width = 0, height = 0;
+  std::string hints, title;
+  bool ini_off = false;
+  auto result = run_gui_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+    ++created;
+    ini_off = ImGui::GetIO().IniFilename == nullptr;
+    return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>&) {
+      glfwGetWindowSize(glfwGetCurrentContext(), &width, &height);
+      hints = run_command("xprop -display " + xvfb_->display() +
+                          " -name Zembril WM_NORMAL_HINTS 2>&1");
+      app.quit = true;
+    });
+  });
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(created, 1);
+  EXPECT_TRUE(ini_off);
+  EXPECT_EQ(width, 960);
+  EXPECT_EQ(height, 600);
+  EXPECT_NE(hints.find("minimum size: 760 by 500"), std::string::npos) << hints;
+}
+
+TEST_F(GuiShell, DrawsOnlyTheFramesThatWereAskedFor) {
+  ProbeApp* probe = nullptr;
+  std::shared_ptr<GuiContext> shared;
+  std::atomic<bool> ready{false};
+  std::thread worker;
+  int frames_before_requests = 0, frames_after_requests = 0;
+  auto result = run_gui_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>& gui) {
+    auto app = std::make_unique<ProbeApp>([](ProbeApp&, const std::shared_ptr<GuiContext>&) {});
+    probe = app.get();
+    shared = gui;
+    // A worker stands for the release-fetch or game-wait thread: idle, then three requests.
+    worker = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      frames_before_requests = probe->frames.load();
+      for (int i = 0; i < 3; ++i) {
+        shared->request_repaint();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      frames_after_requests = probe->frames.load();
+      probe->quit = true;
+      shared->request_repaint();
+    });
+    return app;
+  });
+  worker.join();
+  ASSERT_TRUE(result.has_value()) << result.error();
+  // The first frames when the window shows (and the events of mapping it), then one per request.
+  EXPECT_GE(frames_before_requests, 1);
+  EXPECT_LE(frames_before_requests, 6);
+  EXPECT_EQ(frames_after_requests - frames_before_requests, 3);
+}
+
+TEST_F(GuiShell, ContinuousRepaintsArePacedAndDoNotSpin) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start;
+  double seconds = 0;
+  int frames = 0;
+  std::clock_t cpu_start = 0, cpu_end = 0;
+  auto result = run_gui_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+    return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>& gui) {
+      if (app.frames == 1) {
+        start = Clock::now();
+        cpu_start = std::clock();
+      }
+      gui->request_repaint();
+      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      if (seconds >= 0.6) {
+        frames = app.frames - 1;
+        cpu_end = std::clock();
+        app.quit = true;
+      }
+    });
+  });
+  ASSERT_TRUE(result.has_value()) << result.error();
+  double rate = frames / seconds;
+  EXPECT_GT(rate, 20.0);
+  EXPECT_LT(rate, 75.0);
+  // Far from a core: the loop sleeps between frames (an empty frame costs little).
+  EXPECT_LT(double(cpu_end - cpu_start) / CLOCKS_PER_SEC, 0.6 * seconds);
+}
+
+TEST_F(GuiShell, TexturesAreNearestClampedAndDeletedWithTheirLastReference) {
+  GLint min_filter = 0, mag_filter = 0, wrap_s = 0, wrap_t = 0, width = 0, format = 0;
+  bool wrong_size_refused = false, deleted = false;
+  auto result = run_gui_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+    return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>& gui) {
+      std::vector<std::uint8_t> pixels(64 * 64 * 4, 200);
+      auto texture = gui->create_texture(pixels, 64, 64);
+      ASSERT_NE(texture, nullptr);
+      EXPECT_EQ(texture->width(), 64);
+      auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(texture->id()));
+      glBindTexture(GL_TEXTURE_2D, name);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap_s);
+      glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap_t);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      wrong_size_refused = gui->create_texture(std::span(pixels).first(10), 64, 64) == nullptr;
+      texture.reset();
+      deleted = glIsTexture(name) == GL_FALSE;
+      app.quit = true;
+    });
+  });
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(min_filter, GL_NEAREST);
+  EXPECT_EQ(mag_filter, GL_NEAREST);
+  EXPECT_EQ(wrap_s, GL_CLAMP_TO_EDGE);
+  EXPECT_EQ(wrap_t, GL_CLAMP_TO_EDGE);
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(format, GL_RGBA8);
+  EXPECT_TRUE(wrong_size_refused);
+  EXPECT_TRUE(deleted);
+}
+
+TEST_F(GuiShell, AFatalErrorInAFrameEndsTheProgramWithStatus101) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        (void)run_gui_shell(OPTIONS, [](const std::shared_ptr<GuiContext>&) {
+          return std::make_unique<ProbeApp>([](ProbeApp&, const std::shared_ptr<GuiContext>&) {
+            throw FatalError("a shared slot was left broken by a failed thread");
+          });
+        });
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(101), "fatal error: a shared slot was left broken");
+}
+
+TEST_F(GuiShell, NoDisplayIsAStartUpFailure) {
+  ::setenv("DISPLAY", ":999", 1);
+  bool created = false;
+  auto result = run_gui_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+    created = true;
+    return std::make_unique<ProbeApp>([](ProbeApp&, const std::shared_ptr<GuiContext>&) {});
+  });
+  if (xvfb_) xvfb_->use_in_this_process();
+  ASSERT_FALSE(result.has_value());
+  EXPECT_FALSE(result.error().empty());
+  EXPECT_FALSE(created);
+}
+
+}  // namespace
+}  // namespace zembril
