@@ -5,8 +5,8 @@
 #include <imgui.h>
 
 #include <chrono>
-#include <variant>
 
+#include "game/play.h"
 #include "ui/background.h"
 #include "ui/card.h"
 #include "ui/layout.h"
@@ -25,11 +25,6 @@ float seconds_since(std::chrono::steady_clock::time_point started) {
   const auto whole = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
   const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - whole);
   return static_cast<float>(whole.count()) + static_cast<float>(nanos.count()) / 1e9f;
-}
-
-bool install_running(const SharedSlot<InstallJob>& slot) {
-  const auto job = slot.lock();
-  return job->has_value() && std::holds_alternative<InstallInProgress>((*job)->outcome);
 }
 
 }  // namespace
@@ -60,7 +55,7 @@ void main_screen_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, bo
 
   // 10. Play button.
   const PlayButtonState state =
-      play_button_state(game_running, install_running(app.install_slot), name_valid);
+      play_button_state(game_running, install_in_progress(app.install_slot), name_valid);
   if (play_button_ui(layout.play_button, state)) app.play(gui);
 }
 
