@@ -40,7 +40,10 @@ class LauncherApp {
 
   // One frame: game end, finished install, repaint policy, auto-play, main screen.
   void update(const std::shared_ptr<GuiContext>& gui);
-  // The play action (UI thread).
+  // Step 2 of update: takes a job that is Done or Failed out of the install slot.
+  std::optional<InstallProgress> take_finished_install();
+  // The play action (UI thread). Starts nothing while a game runs or an install job is in the
+  // slot.
   void play(const std::shared_ptr<GuiContext>& gui);
   void launch_game(const std::shared_ptr<GuiContext>& gui, const std::filesystem::path& working_dir,
                    const std::filesystem::path& exe);

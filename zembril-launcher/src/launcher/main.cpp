@@ -1,7 +1,14 @@
-// Program entry: opens the launcher window (the GUI shell comes with the window work).
+// Program entry: opens the launcher window and runs it until it is closed.
 #include <cstdio>
 
+#include "launcher/create_app.h"
+#include "platform/gui_shell.h"
+
 int main() {
-  std::fputs("Error: the launcher window is not built yet\n", stderr);
-  return 1;
+  auto result = zembril::run_gui_shell(zembril::launcher_window_options(), zembril::create_app);
+  if (!result) {
+    std::fprintf(stderr, "Error: %s\n", result.error().c_str());
+    return 1;
+  }
+  return 0;
 }

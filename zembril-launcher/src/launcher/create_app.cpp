@@ -1,0 +1,33 @@
+// Making the application object with the launcher's look, for the GUI shell.
+#include "launcher/create_app.h"
+
+#include <imgui.h>
+
+#include "launcher/launcher_app.h"
+#include "ui/fonts.h"
+#include "ui/theme.h"
+
+namespace zembril {
+
+namespace {
+
+class LauncherShellApp : public ShellApp {
+ public:
+  explicit LauncherShellApp(const std::shared_ptr<GuiContext>& gui) : app_(gui) {}
+  void update(const std::shared_ptr<GuiContext>& gui) override { app_.update(gui); }
+
+ private:
+  LauncherApp app_;
+};
+
+}  // namespace
+
+std::unique_ptr<ShellApp> create_app(const std::shared_ptr<GuiContext>& gui) {
+  apply_launcher_theme(ImGui::GetStyle());
+  load_launcher_fonts();
+  return std::make_unique<LauncherShellApp>(gui);
+}
+
+WindowOptions launcher_window_options() { return WindowOptions{"Zembril", 960, 600, 760, 500}; }
+
+}  // namespace zembril
