@@ -3,15 +3,15 @@
 
 #include "news/changelog.h"
 #include "news/changelog_text.h"
-#include "news/utf8.h"
 #include "news_printers.h"
+#include "zembril/profile/text.h"
 
 namespace zembril {
 namespace {
 
 TEST(BuiltinNotes, HasFortyOneLinesAllEndingWithCrLf) {
   ASSERT_TRUE(BUILTIN_NOTES.ends_with("\r\n"));
-  EXPECT_TRUE(is_valid_utf8(BUILTIN_NOTES));
+  EXPECT_TRUE(profile::is_valid_utf8(BUILTIN_NOTES));
   std::size_t lines = 0;
   for (std::size_t pos = 0; (pos = BUILTIN_NOTES.find('\n', pos)) != std::string_view::npos;
        ++pos) {

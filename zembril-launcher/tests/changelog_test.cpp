@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "news/changelog_text.h"
-#include "news/white_space.h"
 #include "news_printers.h"
 
 namespace zembril {
@@ -122,21 +121,6 @@ TEST(SplitBoldLead, TakesTheLeadBetweenTheFirstTwoMarks) {
   EXPECT_EQ(split_bold_lead("****x"), (BoldLead{"", "x"}));
   EXPECT_EQ(split_bold_lead(" **a** b "), (BoldLead{"", " a b "}));
   EXPECT_EQ(split_bold_lead("**a**\u00a0::\u00a0b\u00a0"), (BoldLead{"a", "b"}));
-}
-
-TEST(WhiteSpace, TrimsAndSplitsEveryWhiteSpaceCharacter) {
-  const std::string_view all =
-      "\t\n\v\f\r \u0085\u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005\u2006\u2007\u2008\u2009"
-      "\u200a\u2028\u2029\u202f\u205f\u3000";
-  const std::string padded = std::string(all) + "a" + std::string(all) + "b" + std::string(all);
-  EXPECT_EQ(trim_unicode_white_space(all), "");
-  EXPECT_EQ(trim_unicode_white_space(padded), std::string("a") + std::string(all) + "b");
-  EXPECT_EQ(split_unicode_white_space(padded), (std::vector<std::string_view>{"a", "b"}));
-  // Neighbours of white space characters are text: U+200B, U+180E, U+2060, U+0084.
-  for (std::string_view text : {"\u200b", "\u180e", "\u2060", "\u0084", "\xc2", "\xe2\x80"}) {
-    SCOPED_TRACE(testing::PrintToString(text));
-    EXPECT_EQ(trim_unicode_white_space(text), text);
-  }
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <fstream>
 
 #include "news/changelog.h"
-#include "news/utf8.h"
 #include "support/temp_dir.h"
 
 namespace zembril {
@@ -43,18 +42,6 @@ TEST(ReadInstalledNotes, UnreadableFileIsAbsent) {
   write_file(file, "## 1.2\n");
   std::filesystem::permissions(file, std::filesystem::perms::none);
   EXPECT_EQ(read_installed_notes(home.path(), "1.2"), std::nullopt);
-}
-
-TEST(Utf8, RefusesMalformedSequences) {
-  for (std::string_view good : {"", "abc", "é€𝄞", "\xf4\x8f\xbf\xbf", "\xed\x9f\xbf"}) {
-    SCOPED_TRACE(testing::PrintToString(good));
-    EXPECT_TRUE(is_valid_utf8(good));
-  }
-  for (std::string_view bad : {"\x80", "\xc0\xaf", "\xc3", "\xe0\x80\xaf", "\xed\xa0\x80",
-                               "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80", "a\xe2\x82"}) {
-    SCOPED_TRACE(testing::PrintToString(bad));
-    EXPECT_FALSE(is_valid_utf8(bad));
-  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The per-user file steps shared by every record: read as UTF-8, save into the home directory.
 #include "file_io.h"
 
-#include "unicode_text.h"
+#include "zembril/profile/text.h"
 
 namespace zembril::profile::detail {
 

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "file_io.h"
-#include "unicode_text.h"
+#include "zembril/profile/text.h"
 
 namespace zembril::profile {
 
@@ -63,10 +63,10 @@ std::optional<Identity> read_identity(const std::filesystem::path& path) {
   auto content = detail::read_whole_file(path);
   if (!content) return std::nullopt;
   Wipe wipe_content(content->data(), content->size());
-  if (!detail::is_valid_utf8(*content)) return std::nullopt;
+  if (!is_valid_utf8(*content)) return std::nullopt;
   Identity::Bytes seed{};
   Wipe wipe_seed(seed.data(), seed.size());
-  if (!decode_seed(detail::trim_white_space(*content), seed)) return std::nullopt;
+  if (!decode_seed(trim_white_space(*content), seed)) return std::nullopt;
   auto identity = Identity::from_seed(seed);
   if (!identity) return std::nullopt;
   return std::move(*identity);

@@ -36,30 +36,6 @@ bool next_code_point(std::string_view text, std::size_t& pos, char32_t& code_poi
   return true;
 }
 
-bool is_valid_utf8(std::string_view text) {
-  std::size_t pos = 0;
-  char32_t ignored = 0;
-  while (pos < text.size())
-    if (!next_code_point(text, pos, ignored)) return false;
-  return true;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  bool seen_other = false;
-  std::size_t pos = 0;
-  char32_t c = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    if (!next_code_point(text, pos, c)) break;
-    if (u_isUWhiteSpace(static_cast<UChar32>(c))) continue;
-    if (!seen_other) begin = start, seen_other = true;
-    end = pos;
-  }
-  return seen_other ? text.substr(begin, end - begin) : std::string_view{};
-}
-
 bool is_letter_or_digit(char32_t code_point) {
   const auto c = static_cast<UChar32>(code_point);
   if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;

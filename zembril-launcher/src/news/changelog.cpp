@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "news/changelog_text.h"
-#include "news/white_space.h"
+#include "zembril/profile/text.h"
 
 namespace zembril {
 namespace {
@@ -38,7 +38,7 @@ std::vector<std::string_view> changelog_lines(std::string_view text) {
 
 bool is_version_heading(std::string_view line, std::string_view version) {
   if (!is_section_line(line)) return false;
-  const auto words = split_unicode_white_space(line.substr(SECTION_MARK.size()));
+  const auto words = profile::split_white_space(line.substr(SECTION_MARK.size()));
   return !words.empty() && words.front() == version;
 }
 
@@ -66,10 +66,10 @@ BoldLead split_bold_lead(std::string_view text) {
   if (close == std::string_view::npos) return {"", strip_markup(text)};
 
   std::string_view rest = text.substr(close + BOLD_MARK.size());
-  while (std::size_t length = white_space_length_at(rest, 0)) rest.remove_prefix(length);
+  while (std::size_t length = profile::white_space_length_at(rest, 0)) rest.remove_prefix(length);
   while (rest.starts_with(':')) rest.remove_prefix(1);
   return {strip_markup(text.substr(BOLD_MARK.size(), close - BOLD_MARK.size())),
-          strip_markup(trim_unicode_white_space(rest))};
+          strip_markup(profile::trim_white_space(rest))};
 }
 
 NewsSection news_section_for_version(std::string_view text, std::string_view version) {
@@ -89,13 +89,13 @@ NewsSection news_section_for_version(std::string_view text, std::string_view ver
     if (is_section_line(line)) {
       if (title) break;
       if (has_target && !is_version_heading(line, version)) continue;
-      title = std::string(trim_unicode_white_space(line.substr(SECTION_MARK.size())));
+      title = std::string(profile::trim_white_space(line.substr(SECTION_MARK.size())));
       blank = true;
       continue;
     }
     if (!title) continue;
 
-    const std::string_view t = trim_unicode_white_space(line);
+    const std::string_view t = profile::trim_white_space(line);
     if (t.empty()) {
       blank = true;
       continue;

@@ -3,8 +3,8 @@
 #include <iterator>
 
 #include "news/changelog.h"
-#include "news/utf8.h"
 #include "versions/version_rules.h"
+#include "zembril/profile/text.h"
 
 namespace zembril {
 namespace {
@@ -28,7 +28,7 @@ std::optional<std::string> read_installed_notes(const std::filesystem::path& hom
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad() || !is_valid_utf8(text)) return std::nullopt;
+  if (in.bad() || !profile::is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 

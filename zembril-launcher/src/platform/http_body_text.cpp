@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "zembril/profile/text.h"
+
 namespace zembril {
 namespace {
 
@@ -46,15 +48,6 @@ std::ptrdiff_t utf8_sequence_length(std::string_view bytes) {
   return static_cast<std::ptrdiff_t>(length);
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const std::ptrdiff_t n = utf8_sequence_length(bytes);
-    if (n < 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 bool is_text_content_type(std::string_view content_type) {
@@ -86,7 +79,7 @@ std::string replace_invalid_utf8(std::string_view bytes) {
 
 std::expected<std::string, std::string> body_to_text(std::string body,
                                                      std::string_view content_type) {
-  if (is_valid_utf8(body)) return body;
+  if (profile::is_valid_utf8(body)) return body;
   if (is_text_content_type(content_type)) return replace_invalid_utf8(body);
   return std::unexpected("the response body is not valid UTF-8");
 }

@@ -3,10 +3,12 @@
 
 #include <string_view>
 
+#include "zembril/profile/text.h"
+
 namespace zembril {
 
-// The text without Unicode white space at both ends.
-std::string_view trim_white_space(std::string_view utf8);
+// The name field is trimmed of Unicode White_Space at both ends before it is tested or saved.
+using profile::trim_white_space;
 
 // is_valid_player_name of the trimmed name field.
 bool player_name_valid(std::string_view name_input);

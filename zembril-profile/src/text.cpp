@@ -1,8 +1,9 @@
-// Unicode White_Space on UTF-8 text: tab to carriage return, space, U+0085, U+00A0, U+1680,
-// U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
-#include "news/white_space.h"
+// UTF-8 well-formedness and Unicode White_Space trimming and splitting on UTF-8 bytes.
+#include "zembril/profile/text.h"
 
-namespace zembril {
+#include "unicode_text.h"
+
+namespace zembril::profile {
 namespace {
 
 unsigned char byte_at(std::string_view text, std::size_t pos) {
@@ -18,6 +19,14 @@ std::size_t white_space_length_before(std::string_view text, std::size_t end) {
 }
 
 }  // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+  std::size_t pos = 0;
+  char32_t ignored = 0;
+  while (pos < bytes.size())
+    if (!detail::next_code_point(bytes, pos, ignored)) return false;
+  return true;
+}
 
 std::size_t white_space_length_at(std::string_view text, std::size_t pos) {
   if (pos >= text.size()) return 0;
@@ -46,7 +55,7 @@ std::size_t white_space_length_at(std::string_view text, std::size_t pos) {
   return white ? 3 : 0;
 }
 
-std::string_view trim_unicode_white_space(std::string_view text) {
+std::string_view trim_white_space(std::string_view text) {
   std::size_t begin = 0;
   while (std::size_t length = white_space_length_at(text, begin)) begin += length;
   std::size_t end = text.size();
@@ -58,7 +67,7 @@ std::string_view trim_unicode_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-std::vector<std::string_view> split_unicode_white_space(std::string_view text) {
+std::vector<std::string_view> split_white_space(std::string_view text) {
   std::vector<std::string_view> pieces;
   std::size_t pos = 0;
   std::size_t piece_begin = 0;
@@ -75,4 +84,4 @@ std::vector<std::string_view> split_unicode_white_space(std::string_view text) {
   return pieces;
 }
 
-}  // namespace zembril
+}  // namespace zembril::profile
