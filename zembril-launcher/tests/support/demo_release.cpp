@@ -11,6 +11,10 @@
 
 namespace zembril::test {
 
+std::vector<DemoVersion> demo_versions() {
+  return {{"1.2.0", 4.0, 0}, {"1.1.0", 4.0, 0}, {"1.0.0", 4.0, 0}};
+}
+
 std::string demo_game_script(const DemoVersion& version) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f", version.play_seconds);
@@ -62,6 +66,7 @@ DemoReleaseServer::DemoReleaseServer(const std::vector<DemoVersion>& versions, i
   server_.on_get("/versions.json", [this](const httplib::Request&, httplib::Response& response) {
     std::lock_guard lock(mutex_);
     response.set_content(release_list_json(releases_), "application/json");
+    ++list_requests_;
   });
   server_.on_get(R"(/archives/[0-9.]+\.zip)",
                  [this](const httplib::Request& request, httplib::Response& response) {

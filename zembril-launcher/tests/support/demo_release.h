@@ -24,6 +24,9 @@ struct DemoVersion {
   int exit_code = 0;
 };
 
+// The versions of the demo of scripts/run: three, the newest is "1.2.0".
+std::vector<DemoVersion> demo_versions();
+
 // The demo zembril.exe: appends to logs/zembril.log, writes DEMO_MARKER, runs, ends.
 std::string demo_game_script(const DemoVersion& version);
 // A ZIP archive holding zembril.exe (mode 0755) and NOTES.md.
@@ -45,6 +48,8 @@ class DemoReleaseServer {
     std::lock_guard lock(mutex_);
     return releases_;
   }
+  // Release list requests answered so far.
+  int list_requests() const { return list_requests_.load(); }
   // Archive requests answered so far.
   int archive_downloads() const { return archive_downloads_.load(); }
 
@@ -52,6 +57,7 @@ class DemoReleaseServer {
   mutable std::mutex mutex_;
   ReleaseList releases_;
   std::map<std::string, std::string> archives_;  // path -> bytes
+  std::atomic<int> list_requests_{0};
   std::atomic<int> archive_downloads_{0};
   TestHttpsServer server_;  // last: stopped before what its handlers read goes
 };
