@@ -70,6 +70,14 @@ TEST(EndToEnd, PlayDownloadsInstallsAndStartsTheNewestVersionThenPlaysItOffline)
       [&] { return std::filesystem::exists(versions / "1.1.0" / test::DEMO_MARKER); }, 20s))
       << file_text(output / "launcher-offline.log");
   EXPECT_TRUE(again.running());
+  // The game outlives nothing of the test: wait for its second end before the home goes.
+  const auto log = versions / "1.1.0" / "logs" / "zembril.log";
+  EXPECT_TRUE(test::wait_until(
+      [&] {
+        std::string text = file_text(log);
+        return text.find("ended") != text.rfind("ended");
+      },
+      20s));
   again.stop();
 }
 

@@ -22,13 +22,14 @@ namespace {
 
 // Starts a helper that keeps none of this process's descriptors but the standard ones and,
 // when given, `pass_fd` as descriptor 3: an inherited pipe would keep a reader waiting.
-int spawn(std::vector<std::string> args, char** env, int pass_fd = -1) {
+int spawn(std::vector<std::string> args, char** env, int pass_fd = -1, bool quiet = false) {
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   if (pass_fd >= 0) ::posix_spawn_file_actions_adddup2(&actions, pass_fd, 3);
+  if (quiet) ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   ::posix_spawn_file_actions_addclosefrom_np(&actions, pass_fd >= 0 ? 4 : 3);
   pid_t pid = -1;
   int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env);
@@ -89,7 +90,7 @@ Xvfb::Xvfb(bool with_window_manager, int width, int height) {
     std::vector<char*> env;
     for (auto& entry : env_text) env.push_back(entry.data());
     env.push_back(nullptr);
-    window_manager_pid_ = spawn({"openbox", "--sm-disable"}, env.data());
+    window_manager_pid_ = spawn({"openbox", "--sm-disable"}, env.data(), -1, /*quiet=*/true);
     if (window_manager_pid_ < 0) {
       stop(server_pid_);
       throw std::runtime_error("cannot start openbox");
