@@ -97,3 +97,19 @@ TEST_F(NewsCacheTest, UnchangedKeyReadsNoFile) {
 
 }  // namespace
 }  // namespace zembril
+
+namespace zembril {
+namespace {
+
+TEST(ShownNewsVersion, ChosenElseNewestKnownElseLauncherVersion) {
+  const ReleaseList releases = {Release{"1.2.0", "", "", 0, ""}, Release{"1.0.0", "", "", 0, ""}};
+  EXPECT_EQ(shown_news_version(std::nullopt, {}, {}, false), "1.0.1");
+  EXPECT_EQ(shown_news_version(std::nullopt, {}, {}, true), "1.0.1");
+  EXPECT_EQ(shown_news_version(std::nullopt, releases, {"1.3"}, true), "1.3");
+  EXPECT_EQ(shown_news_version(std::nullopt, releases, {"0.9"}, false), "1.2.0");
+  EXPECT_EQ(shown_news_version(std::string("0.1"), releases, {"1.3"}, true), "0.1");
+  EXPECT_EQ(shown_news_version(std::string(""), releases, {}, false), "");
+}
+
+}  // namespace
+}  // namespace zembril

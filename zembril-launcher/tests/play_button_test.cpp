@@ -11,27 +11,13 @@ namespace {
 constexpr ScreenRect BUTTON{710, 462, 940, 580};
 const ImVec2 INSIDE(825, 521);
 
-// A frameless window over the whole display, as the launcher's central panel.
-template <typename Draw>
-void in_panel(Draw&& draw) {
-  ImGui::SetNextWindowPos(ImVec2(0, 0));
-  ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  ImGui::Begin("panel", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
-                   ImGuiWindowFlags_NoBringToFrontOnFocus);
-  ImGui::PopStyleVar();
-  draw();
-  ImGui::End();
-}
-
 TEST(PlayButtonTest, ClickActsOnlyWhenClickableButTheButtonLooksTheSame) {
   for (bool clickable : {true, false}) {
     SCOPED_TRACE(clickable);
     test::ImGuiHarness harness;
     int plays = 0;
     const PlayButtonState state{"JOUER", clickable};
-    const auto draw = [&] { in_panel([&] { plays += play_button_ui(BUTTON, state); }); };
+    const auto draw = [&] { test::in_central_panel([&] { plays += play_button_ui(BUTTON, state); }); };
     harness.mouse_move(INSIDE);
     harness.frames(2, draw);
     EXPECT_TRUE(harness.drew_text("JOUER"));
@@ -50,7 +36,7 @@ TEST(PlayButtonTest, ButtonTakesExactlyItsRectangle) {
   test::ImGuiHarness harness;
   ImVec2 min, max;
   harness.frame([&] {
-    in_panel([&] {
+    test::in_central_panel([&] {
       play_button_ui(BUTTON, {"Téléchargement…", false});
       min = ImGui::GetItemRectMin();
       max = ImGui::GetItemRectMax();
@@ -68,7 +54,7 @@ TEST(CardTest, ContentsStartAtTheChildAreaAndAreClippedTwoPointsBeyond) {
   constexpr ScreenRect CARD{326, 462, 494, 580};
   ImVec2 first_item;
   harness.frame([&] {
-    in_panel([&] {
+    test::in_central_panel([&] {
       card("probe", CARD, [&] {
         first_item = ImGui::GetCursorScreenPos();
         ImGui::TextUnformatted("une ligne bien trop longue pour la carte, coupée au bord");
@@ -95,7 +81,7 @@ TEST(CardTest, ContentsStartAtTheChildAreaAndAreClippedTwoPointsBeyond) {
 TEST(CardTest, HeaderPaintsTitleShadowAndVersion) {
   test::ImGuiHarness harness;
   harness.frame([&] {
-    in_panel([&] { paint_header_title(*ImGui::GetWindowDrawList(), {326, 20, 940, 72}); });
+    test::in_central_panel([&] { paint_header_title(*ImGui::GetWindowDrawList(), {326, 20, 940, 72}); });
   });
   int titles = 0;
   for (const std::string& run : harness.text_runs()) titles += run == "Zembril";

@@ -4,6 +4,7 @@
 
 #include "news/changelog.h"
 #include "news/utf8.h"
+#include "versions/version_rules.h"
 
 namespace zembril {
 namespace {
@@ -21,7 +22,7 @@ bool is_plain_component(std::string_view version) {
 std::optional<std::string> read_installed_notes(const std::filesystem::path& home,
                                                 std::string_view version) {
   if (!is_plain_component(version)) return std::nullopt;
-  const auto file = home / "versions" / std::filesystem::path(version) / "NOTES.md";
+  const auto file = version_paths(home, version).directory / "NOTES.md";
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);

@@ -3,8 +3,20 @@
 
 #include "launcher/version.h"
 #include "news/changelog.h"
+#include "versions/version_rules.h"
 
 namespace zembril {
+
+std::string shown_news_version(const std::optional<std::string>& chosen,
+                               const ReleaseList& releases,
+                               const std::vector<std::string>& installed, bool sibling_present) {
+  if (chosen) return *chosen;
+  const std::optional<std::string_view> sibling =
+      sibling_present ? std::optional<std::string_view>(LAUNCHER_VERSION) : std::nullopt;
+  auto merged = merged_version_list(releases, installed, sibling);
+  if (merged.empty()) return std::string(LAUNCHER_VERSION);
+  return std::move(merged.front());
+}
 
 std::string news_cache_key(std::string_view shown_version, std::size_t release_count) {
   std::string key(shown_version);

@@ -41,7 +41,8 @@ class ReleaseListReader : public nlohmann::json_sax<Json> {
     if (array_full()) return too_many_values();
     if (const auto field = take_field()) {
       if (*field == Field::Size) return wrong_type(*field, "string");
-      text_field(*field) = std::move(value);
+      // A copy, not a move: the reader keeps its buffer's capacity for the next string.
+      text_field(*field) = value;
     }
     return true;
   }

@@ -77,6 +77,19 @@ void append_utf8(std::string& out, unsigned c) {
 
 }  // namespace
 
+void in_central_panel(const std::function<void()>& draw) {
+  ImGui::SetNextWindowPos(ImVec2(0, 0));
+  ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  ImGui::Begin("central_panel", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus | ImGuiWindowFlags_NoSavedSettings);
+  ImGui::PopStyleVar(2);
+  draw();
+  ImGui::End();
+}
+
 ImGuiHarness::ImGuiHarness(float width, float height) {
   SharedAtlas& shared = shared_atlas();
   context_ = ImGui::CreateContext(&shared.atlas);

@@ -12,6 +12,10 @@
 
 namespace zembril::test {
 
+// Inside a frame: a frameless, unpadded window over the whole display, as the launcher's central
+// panel, with the drawing in it.
+void in_central_panel(const std::function<void()>& draw);
+
 class ImGuiHarness {
  public:
   explicit ImGuiHarness(float width = 960, float height = 600);
