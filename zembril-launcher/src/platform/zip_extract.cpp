@@ -350,9 +350,8 @@ std::optional<std::string> extract_file(zip_t* archive, const PlannedEntry& entr
 
 class FileQueue {
  public:
-  FileQueue(const std::vector<const PlannedEntry*>& files, const fs::path& archive,
-            const fs::path& destination)
-      : files_(files), archive_(archive), destination_(destination) {}
+  FileQueue(const std::vector<const PlannedEntry*>& files, const fs::path& destination)
+      : files_(files), destination_(destination) {}
 
   // Extracts files until none is left or one failed.
   void work(zip_t* archive) {
@@ -368,17 +367,6 @@ class FileQueue {
     }
   }
 
-  // A worker of its own thread: opens its own handle on the archive.
-  void work_with_own_handle() {
-    int code = 0;
-    ZipHandle archive(zip_open(archive_.c_str(), ZIP_RDONLY, &code));
-    if (!archive) {
-      fail(zip_code_text(code));
-      return;
-    }
-    work(archive.get());
-  }
-
   std::optional<std::string> error() const {
     std::lock_guard lock(mutex_);
     return error_;
@@ -392,7 +380,6 @@ class FileQueue {
   }
 
   const std::vector<const PlannedEntry*>& files_;
-  const fs::path& archive_;
   const fs::path& destination_;
   std::atomic<std::size_t> next_{0};
   std::atomic<bool> failed_{false};
@@ -413,11 +400,20 @@ std::optional<std::string> extract_files(zip_t* archive, const std::vector<Plann
   threads =
       static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(files.size(), 1)));
 
-  FileQueue queue(files, archive_path, destination);
-  std::vector<std::thread> helpers;
+  // One handle per helper, opened here one after the other: opening reads the time zone,
+  // which the C library guards with a lock that sanitizers cannot see.
+  std::vector<ZipHandle> handles;
   for (unsigned i = 1; i < threads; ++i) {
+    int code = 0;
+    ZipHandle handle(zip_open(archive_path.c_str(), ZIP_RDONLY, &code));
+    if (!handle) return zip_code_text(code);
+    handles.push_back(std::move(handle));
+  }
+  FileQueue queue(files, destination);
+  std::vector<std::thread> helpers;
+  for (auto& handle : handles) {
     try {
-      helpers.emplace_back([&queue] { queue.work_with_own_handle(); });
+      helpers.emplace_back([&queue, archive = handle.get()] { queue.work(archive); });
     } catch (const std::system_error&) {
       break;  // fewer helpers: the work still gets done
     }

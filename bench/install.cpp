@@ -1,0 +1,165 @@
+// Install speed and memory: download_and_install of a large generated archive over loopback
+// HTTPS, beside the same work done by curl -o, sha256sum and unzip -q one after the other.
+// The archive size in MiB can be set with ZEMBRIL_BENCH_ARCHIVE_MIB (default 512).
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "support/temp_dir.h"
+#include "support/test_ca.h"
+#include "support/test_https_server.h"
+#include "support/test_zip.h"
+#include "versions/install.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zembril;
+
+// The archive, its server and the release naming it, made once per run.
+struct Fixture {
+  test::TempDir dir;
+  fs::path archive = dir.path() / "game.zip";
+  test::TestHttpsServer server;
+  Release release;
+
+  Fixture() {
+    const char* mib_text = std::getenv("ZEMBRIL_BENCH_ARCHIVE_MIB");
+    const std::uint64_t total = (mib_text ? std::strtoull(mib_text, nullptr, 10) : 512) << 20;
+    // A few thousand files: game code, compressible data and incompressible textures.
+    std::vector<test::ZipEntry> entries{test::zip_file("zembril.exe", "game", 0755)};
+    const std::uint64_t files = 3000;
+    for (std::uint64_t i = 0; i < files; ++i) {
+      test::ZipEntry entry = test::zip_file(
+          "packs/p" + std::to_string(i % 40) + "/asset" + std::to_string(i) + ".bin", "");
+      const bool compressible = i % 2 == 0;
+      // Sizes vary from a few KiB to a few MiB around the mean.
+      const std::uint64_t size = (total / files) * (1 + (i * 7919) % 17) / 9;
+      entry.generated = test::GeneratedContent{size, i, compressible};
+      entry.method = compressible ? test::ZipMethod::Deflate : test::ZipMethod::Store;
+      entry.level = 1;
+      entries.push_back(entry);
+    }
+    test::write_zip(archive, entries);
+
+    server.on_get("/game.zip", [this](const httplib::Request&, httplib::Response& response) {
+      auto file = std::make_shared<std::ifstream>(archive, std::ios::binary);
+      response.set_content_provider(
+          fs::file_size(archive), "application/zip",
+          [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+            std::vector<char> chunk(std::min<std::size_t>(length, 1 << 16));
+            file->seekg(static_cast<std::streamoff>(offset));
+            file->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            return sink.write(chunk.data(), static_cast<std::size_t>(file->gcount()));
+          });
+    });
+    server.start();
+    release = Release{"9.9.9", server.url("/game.zip"), sha256_of_file(archive),
+                      fs::file_size(archive), ""};
+  }
+
+  static std::string sha256_of_file(const fs::path& path) {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                    EVP_MD_CTX_free);
+    EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount())
+      EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(in.gcount()));
+    unsigned char value[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context.get(), value, &length);
+    return digest_to_hex(std::span(value, length));
+  }
+};
+
+Fixture& fixture() {
+  static Fixture instance;
+  return instance;
+}
+
+HttpOptions options() {
+  HttpOptions result;
+  result.extra_ca_file = test::shared_test_certificates().ca_file.string();
+  return result;
+}
+
+std::uint64_t resident_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t size = 0, resident = 0;
+  statm >> size >> resident;
+  return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Samples the resident size while the install runs; reports the peak above the idle process.
+class PeakMemory {
+ public:
+  PeakMemory() : idle_(resident_bytes()), peak_(idle_) {
+    sampler_ = std::thread([this] {
+      while (!stop_.load()) {
+        peak_.store(std::max(peak_.load(), resident_bytes()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  ~PeakMemory() { stop(); }
+  double stop() {
+    if (sampler_.joinable()) {
+      stop_.store(true);
+      sampler_.join();
+    }
+    return static_cast<double>(peak_.load() - idle_) / (1 << 20);
+  }
+
+ private:
+  std::uint64_t idle_;
+  std::atomic<std::uint64_t> peak_;
+  std::atomic<bool> stop_{false};
+  std::thread sampler_;
+};
+
+void BM_LauncherInstall(benchmark::State& state) {
+  Fixture& f = fixture();
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    test::TempDir home;
+    state.ResumeTiming();
+    PeakMemory memory;
+    auto result = download_and_install(
+        home.path(), f.release, [](auto, auto) {}, options());
+    peak = std::max(peak, memory.stop());
+    if (!result) state.SkipWithError(result.error().c_str());
+  }
+  state.counters["peak_MiB_over_idle"] = peak;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.release.size));
+}
+
+void BM_CurlSha256sumUnzip(benchmark::State& state) {
+  Fixture& f = fixture();
+  for (auto _ : state) {
+    state.PauseTiming();
+    test::TempDir work;
+    const std::string zip = (work.path() / "game.zip").string();
+    const std::string command =
+        "curl -s --fail --cacert '" + test::shared_test_certificates().ca_file.string() + "' -o '" +
+        zip + "' '" + f.release.url + "' && sha256sum '" + zip + "' > /dev/null && unzip -q '" +
+        zip + "' -d '" + (work.path() / "out").string() + "'";
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("the tools failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.release.size));
+}
+
+BENCHMARK(BM_LauncherInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CurlSha256sumUnzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();
