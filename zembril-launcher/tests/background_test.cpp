@@ -48,7 +48,9 @@ std::vector<std::vector<Column>> hill_columns(const BackgroundShapes& s) {
   return layers;
 }
 
-bool on_grid(float v) { return std::fmod(v, 8.0f) == 0; }
+bool on_grid(float v) {
+  return std::fmod(v, 8.0f) == 0;
+}
 
 TEST(BackgroundTest, SkyIsOneMeshOfFourStops) {
   BackgroundShapes s;
@@ -96,13 +98,13 @@ TEST(BackgroundTest, CloudsDriftRightOnGridRowsAndWrap) {
   };
   const float w = 960;
   const Case cases[] = {
-      {0, 0, -48},                 // offset 0: just outside the left edge
-      {0, 1, 263 - 88},            // offset 263
-      {0, 4, 1052 - 96},           // offset 1052 < 960 + 96
-      {10, 0, 50 - 48},            // 5 points per second
-      {(w + 48) / 5, 0, -48},      // offset reaches w + L: back to x0 - L
+      {0, 0, -48},                   // offset 0: just outside the left edge
+      {0, 1, 263 - 88},              // offset 263
+      {0, 4, 1052 - 96},             // offset 1052 < 960 + 96
+      {10, 0, 50 - 48},              // 5 points per second
+      {(w + 48) / 5, 0, -48},        // offset reaches w + L: back to x0 - L
       {(w + 48) / 5 - 1, 0, w - 5},  // one second earlier: near the right edge
-      {-1, 0, w + 48 - 5 - 48},    // a negative time wraps to a non-negative offset
+      {-1, 0, w + 48 - 5 - 48},      // a negative time wraps to a non-negative offset
   };
   const float rows[] = {48, 96, 144, 48, 96};  // 8 * round((0.08 + 0.08 (i mod 3)) * 600 / 8)
   const float lengths[] = {48, 88, 72, 56, 96};
@@ -165,8 +167,8 @@ TEST(BackgroundTest, TreesBelongToTheirColumnAndNeverToTheFarLayer) {
     BackgroundShapes s;
     background_shapes(WINDOW, t, s);
     const auto layers = hill_columns(s);
-    EXPECT_TRUE(std::none_of(layers[0].begin(), layers[0].end(),
-                             [](const Column& c) { return c.tree; }));
+    EXPECT_TRUE(
+        std::none_of(layers[0].begin(), layers[0].end(), [](const Column& c) { return c.tree; }));
     for (std::size_t l = 1; l < 3; ++l) {
       const long k0 = static_cast<long>(std::floor(speeds[l] * t / 8));
       for (std::size_t k = 0; k < layers[l].size(); ++k) {
@@ -207,9 +209,7 @@ TEST(BackgroundTest, PainterAddsTheMeshAndEveryRectangle) {
   BackgroundShapes s;
   background_shapes(WINDOW, 2, s);
   test::ImGuiHarness harness;
-  harness.frame([] {
-    paint_background(*ImGui::GetBackgroundDrawList(), WINDOW, 2);
-  });
+  harness.frame([] { paint_background(*ImGui::GetBackgroundDrawList(), WINDOW, 2); });
   const ImDrawData& data = harness.draw_data();
   ASSERT_EQ(data.CmdListsCount, 1);
   // Ten sky vertices, then four per filled rectangle.

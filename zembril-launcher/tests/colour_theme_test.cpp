@@ -22,12 +22,12 @@ TEST(ColourTest, PremultipliedColoursBecomeStraightAlpha) {
       {139, 109, 44, 153, IM_COL32(232, 182, 73, 153)},  // accent at 153, rounded
       {0, 0, 0, 150, IM_COL32(0, 0, 0, 150)},            // black keeps its channels
       {240, 170, 100, 255, IM_COL32(240, 170, 100, 255)},
-      {0, 0, 0, 0, IM_COL32(0, 0, 0, 0)},        // transparent: no division by zero
+      {0, 0, 0, 0, IM_COL32(0, 0, 0, 0)},            // transparent: no division by zero
       {200, 10, 0, 100, IM_COL32(255, 26, 0, 100)},  // invalid premultiplied: clamped
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int(c.r) << "," << int(c.g) << "," << int(c.b) << ","
-                                    << int(c.a));
+    SCOPED_TRACE(testing::Message()
+                 << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a));
     EXPECT_EQ(premultiplied(c.r, c.g, c.b, c.a), c.expected);
   }
 }
@@ -63,9 +63,9 @@ TEST(FontsTest, EveryFaceAndSizeIsLoadedWithTheFrenchGlyphs) {
       FontFace face;
       float size;
     };
-    const Want wants[] = {{FontFace::Regular, 14},  {FontFace::Regular, 13.5f},
-                          {FontFace::Regular, 40},  {FontFace::Regular, 17},
-                          {FontFace::Bold, 14},     {FontFace::Bold, 30},
+    const Want wants[] = {{FontFace::Regular, 14}, {FontFace::Regular, 13.5f},
+                          {FontFace::Regular, 40}, {FontFace::Regular, 17},
+                          {FontFace::Bold, 14},    {FontFace::Bold, 30},
                           {FontFace::Mono, 14}};
     for (const Want& want : wants) {
       SCOPED_TRACE(want.size);

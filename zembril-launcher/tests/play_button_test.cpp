@@ -17,7 +17,9 @@ TEST(PlayButtonTest, ClickActsOnlyWhenClickableButTheButtonLooksTheSame) {
     test::ImGuiHarness harness;
     int plays = 0;
     const PlayButtonState state{"JOUER", clickable};
-    const auto draw = [&] { test::in_central_panel([&] { plays += play_button_ui(BUTTON, state); }); };
+    const auto draw = [&] {
+      test::in_central_panel([&] { plays += play_button_ui(BUTTON, state); });
+    };
     harness.mouse_move(INSIDE);
     harness.frames(2, draw);
     EXPECT_TRUE(harness.drew_text("JOUER"));
@@ -81,7 +83,9 @@ TEST(CardTest, ContentsStartAtTheChildAreaAndAreClippedTwoPointsBeyond) {
 TEST(CardTest, HeaderPaintsTitleShadowAndVersion) {
   test::ImGuiHarness harness;
   harness.frame([&] {
-    test::in_central_panel([&] { paint_header_title(*ImGui::GetWindowDrawList(), {326, 20, 940, 72}); });
+    test::in_central_panel([&] {
+      paint_header_title(*ImGui::GetWindowDrawList(), {326, 20, 940, 72});
+    });
   });
   int titles = 0;
   for (const std::string& run : harness.text_runs()) titles += run == "Zembril";

@@ -15,7 +15,8 @@ TEST(SettingsCardTest, ProgressLineReadsMebibytesWithOneDecimal) {
     const char* text;
   };
   const Case cases[] = {
-      {{"1.2.0", InstallInProgress{}, 3145728, 10485760}, 0.3f,
+      {{"1.2.0", InstallInProgress{}, 3145728, 10485760},
+       0.3f,
        "Téléchargement de la 1.2.0 : 3.0 / 10.0 Mo"},
       // A total of 0 divides by 1; the bar clamps what goes past 1.
       {{"2.0", InstallInProgress{}, 0, 0}, 0, "Téléchargement de la 2.0 : 0.0 / 0.0 Mo"},
@@ -48,8 +49,8 @@ TEST(SettingsCardTest, LatestAndSelectedLabels) {
       {"1.2.0", std::nullopt, "1.2.0 (installée)"},
       {"1.3", std::nullopt, "1.3"},
       {"1.0.1", "1.0.1", "1.0.1 (installée)"},
-      {"9.9", std::nullopt, "9.9"},                 // in no list: the bare name
-      {"1.01", std::nullopt, "1.01"},               // names compare as exact text
+      {"9.9", std::nullopt, "9.9"},                    // in no list: the bare name
+      {"1.01", std::nullopt, "1.01"},                  // names compare as exact text
       {"1.2.0 ", std::nullopt, "1.2.0  (installée)"},  // not even trimmed
   };
   for (const Case& c : cases) {
@@ -68,10 +69,8 @@ TEST(SettingsCardTest, PlayButtonTextAndClickability) {
     bool clickable;
   };
   const Case cases[] = {
-      {false, false, true, "JOUER", true},
-      {false, false, false, "JOUER", false},
-      {false, true, true, "Téléchargement…", false},
-      {true, true, true, "En jeu…", false},
+      {false, false, true, "JOUER", true},           {false, false, false, "JOUER", false},
+      {false, true, true, "Téléchargement…", false}, {true, true, true, "En jeu…", false},
       {true, false, false, "En jeu…", false},
   };
   for (const Case& c : cases) {
@@ -94,8 +93,13 @@ class VersionRowTest : public testing::Test {
       ImGui::SetNextWindowSize(ImVec2(500, 300));
       ImGui::Begin("card", nullptr, ImGuiWindowFlags_NoDecoration);
       const std::string latest = latest_version_label(merged, loading);
-      VersionRowData row{selected_version_text(chosen, latest, installed, sibling), latest,
-                         changed, chosen, merged, installed, sibling};
+      VersionRowData row{selected_version_text(chosen, latest, installed, sibling),
+                         latest,
+                         changed,
+                         chosen,
+                         merged,
+                         installed,
+                         sibling};
       version_row_ui(row);
       combo = ImGui::GetItemRectMin();
       ImGui::End();

@@ -97,8 +97,8 @@ void add_sky(const ScreenRect& r, BackgroundShapes& out) {
 void add_sun(const ScreenRect& r, BackgroundShapes& out) {
   const float cx = 8 * std::round((r.x0 + 0.74f * r.width()) / 8);
   const float cy = 8 * std::round((r.y0 + 0.56f * r.height()) / 8);
-  for (auto [half, colour] : {std::pair{56.0f, SUN_OUTER}, std::pair{40.0f, SUN_MIDDLE},
-                              std::pair{24.0f, SUN_CORE}}) {
+  for (auto [half, colour] :
+       {std::pair{56.0f, SUN_OUTER}, std::pair{40.0f, SUN_MIDDLE}, std::pair{24.0f, SUN_CORE}}) {
     add(out, cx - half, cy - half, cx + half, cy + half, colour);
   }
 }
@@ -126,8 +126,8 @@ void add_hills(const ScreenRect& r, float t, BackgroundShapes& out) {
     const float ground = r.y0 + layer.base * h;
     const Rgba crown{crown_channel(layer.body.r), crown_channel(layer.body.g),
                      crown_channel(layer.body.b), 255};
-    const std::int64_t last = std::min<std::int64_t>(first + columns - 1,
-                                                      std::numeric_limits<std::int32_t>::max());
+    const std::int64_t last =
+        std::min<std::int64_t>(first + columns - 1, std::numeric_limits<std::int32_t>::max());
     for (std::int64_t index = first; index <= last; ++index) {
       const auto k = static_cast<std::int32_t>(index);
       const float kf = static_cast<float>(k);
@@ -146,7 +146,9 @@ void add_hills(const ScreenRect& r, float t, BackgroundShapes& out) {
   }
 }
 
-ImU32 painter_colour(Rgba c) { return premultiplied(c.r, c.g, c.b, c.a); }
+ImU32 painter_colour(Rgba c) {
+  return premultiplied(c.r, c.g, c.b, c.a);
+}
 
 }  // namespace
 

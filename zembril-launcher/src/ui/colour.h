@@ -23,7 +23,9 @@ constexpr ImU32 premultiplied(std::uint8_t r, std::uint8_t g, std::uint8_t b, st
 }
 
 // An opaque RGB colour.
-constexpr ImU32 rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return IM_COL32(r, g, b, 255); }
+constexpr ImU32 rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  return IM_COL32(r, g, b, 255);
+}
 
 // Gold of titles, headings, bullets, links and the play button.
 inline constexpr ImU32 ACCENT = rgb(232, 182, 74);

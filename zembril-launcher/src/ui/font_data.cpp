@@ -6,13 +6,16 @@
 #error "ZEMBRIL_FONT_DIR must name the directory holding the DejaVu fonts"
 #endif
 
-#define ZEMBRIL_EMBED(symbol, file)                                   \
-  asm(".section .rodata\n"                                            \
-      ".balign 16\n"                                                  \
-      ".globl " #symbol "_begin\n" #symbol "_begin:\n"                \
-      ".incbin \"" ZEMBRIL_FONT_DIR "/" file "\"\n"                   \
-      ".globl " #symbol "_end\n" #symbol "_end:\n"                    \
-      ".byte 0\n"                                                     \
+#define ZEMBRIL_EMBED(symbol, file)          \
+  asm(".section .rodata\n"                   \
+      ".balign 16\n"                         \
+      ".globl " #symbol "_begin\n" #symbol   \
+      "_begin:\n"                            \
+      ".incbin \"" ZEMBRIL_FONT_DIR "/" file \
+      "\"\n"                                 \
+      ".globl " #symbol "_end\n" #symbol     \
+      "_end:\n"                              \
+      ".byte 0\n"                            \
       ".previous\n")
 
 ZEMBRIL_EMBED(zembril_dejavu_sans, "DejaVuSans.ttf");

@@ -14,8 +14,8 @@ namespace {
 
 // Latin with its French letters (œ, accents), the punctuation of the texts (’ “ ” … — •),
 // × (in Latin-1) and the replacement character.
-constexpr ImWchar GLYPH_RANGES[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F,
-                                    0xFFFD, 0xFFFD, 0};
+constexpr ImWchar GLYPH_RANGES[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000,
+                                    0x206F, 0xFFFD, 0xFFFD, 0};
 
 struct FaceSizes {
   FontFace face;
@@ -28,8 +28,8 @@ constexpr std::array BOLD_SIZES{14.0f, 17.0f, 30.0f};
 constexpr std::array MONO_SIZES{14.0f, 13.0f};
 
 constexpr std::array<FaceSizes, 3> FACES{{{FontFace::Regular, REGULAR_SIZES},
-                                         {FontFace::Bold, BOLD_SIZES},
-                                         {FontFace::Mono, MONO_SIZES}}};
+                                          {FontFace::Bold, BOLD_SIZES},
+                                          {FontFace::Mono, MONO_SIZES}}};
 
 struct LoadedFont {
   ImFontAtlas* atlas = nullptr;
@@ -65,9 +65,9 @@ void load_launcher_fonts() {
       // The bytes live in the binary: the atlas must not free them.
       config.FontDataOwnedByAtlas = false;
       config.OversampleH = 2;
-      ImFont* font = atlas->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.data()),
-                                                 static_cast<int>(data.size()), size, &config,
-                                                 GLYPH_RANGES);
+      ImFont* font =
+          atlas->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.data()),
+                                      static_cast<int>(data.size()), size, &config, GLYPH_RANGES);
       loaded[slot++] = {atlas, face.face, size, font};
     }
   }

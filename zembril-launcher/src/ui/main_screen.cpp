@@ -5,13 +5,16 @@
 #include <imgui.h>
 
 #include <chrono>
-#include <variant>
 
+#include "game/play.h"
 #include "ui/background.h"
 #include "ui/card.h"
 #include "ui/layout.h"
-#include "ui/player_name.h"
+#include "ui/news_cache.h"
+#include "ui/news_card.h"
 #include "ui/play_button.h"
+#include "ui/player_name.h"
+#include "ui/profile_card.h"
 #include "ui/settings_card.h"
 
 namespace zembril {
@@ -23,20 +26,6 @@ float seconds_since(std::chrono::steady_clock::time_point started) {
   const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - whole);
   return static_cast<float>(whole.count()) + static_cast<float>(nanos.count()) / 1e9f;
 }
-
-bool install_running(const SharedSlot<InstallJob>& slot) {
-  const auto job = slot.lock();
-  return job->has_value() && std::holds_alternative<InstallInProgress>((*job)->outcome);
-}
-
-// The profile card's contents: the name field and the skin (ui/profile_card.h, profile_card_ui).
-void profile_card_contents(LauncherApp&, const std::shared_ptr<GuiContext>&, bool /*name_valid*/) {}
-
-// The news card's contents: the changelog section on show (ui/news_card.h, news_card_ui).
-void news_card_contents(LauncherApp&) {}
-
-// Rebuilds the news section when its key changed (ui/news_cache.h, refresh_news_cache).
-void refresh_news(LauncherApp&) {}
 
 }  // namespace
 
@@ -55,19 +44,18 @@ void main_screen_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, bo
   const bool name_valid = player_name_valid(app.name_input);
 
   // 5. Profile card.
-  card("profile_card", layout.profile_card,
-       [&] { profile_card_contents(app, gui, name_valid); });
+  card("profile_card", layout.profile_card, [&] { profile_card_ui(app, gui, name_valid); });
   // 6. Header.
   paint_header_title(painter, layout.header);
   // 7, 8. News.
-  refresh_news(app);
-  card("news_card", layout.news_card, [&] { news_card_contents(app); });
+  refresh_news_cache(app);
+  card("news_card", layout.news_card, [&] { news_card_ui(app); });
   // 9. Settings card.
   card("settings_card", layout.settings_card, [&] { settings_card_ui(app); });
 
   // 10. Play button.
   const PlayButtonState state =
-      play_button_state(game_running, install_running(app.install_slot), name_valid);
+      play_button_state(game_running, install_in_progress(app.install_slot), name_valid);
   if (play_button_ui(layout.play_button, state)) app.play(gui);
 }
 

@@ -22,9 +22,7 @@ constexpr ImU32 PRESSED = rgb(212, 162, 58);
 PlayButtonState play_button_state(bool game_running, bool install_in_progress, bool name_valid) {
   PlayButtonState state;
   state.clickable = !game_running && name_valid && !install_in_progress;
-  state.text = game_running          ? "En jeu…"
-               : install_in_progress ? "Téléchargement…"
-                                     : "JOUER";
+  state.text = game_running ? "En jeu…" : install_in_progress ? "Téléchargement…" : "JOUER";
   return state;
 }
 

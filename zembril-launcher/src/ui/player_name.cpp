@@ -15,7 +15,9 @@ constexpr std::array<std::string_view, 19> WIDE_SPACES{
     "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
     "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
 
-bool ascii_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool ascii_space(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 // Length of the white space character at the front (0 when none).
 std::size_t space_at_front(std::string_view s) {

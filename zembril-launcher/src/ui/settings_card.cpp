@@ -5,8 +5,8 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <variant>
 
 #include "launcher/version.h"
@@ -24,7 +24,9 @@ constexpr std::string_view IDENTITY_TOOLTIP =
 constexpr float COMBO_WIDTH = 200;
 constexpr float MEBIBYTE = 1024.0f * 1024.0f;
 
-void label(std::string_view text) { ImGui::TextUnformatted(text.data(), text.data() + text.size()); }
+void label(std::string_view text) {
+  ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
 
 // A selectable entry on the chosen version: highlighted when it holds the current value;
 // a click on an entry of another value assigns it and raises the change flag.
@@ -41,8 +43,8 @@ void selectable_value(VersionRowData& row, const std::optional<std::string>& val
 
 void append_one_decimal(std::string& out, float value) {
   char digits[64];
-  const auto written = std::to_chars(digits, digits + sizeof digits, value,
-                                     std::chars_format::fixed, 1);
+  const auto written =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 1);
   out.append(digits, written.ptr);
 }
 
@@ -134,14 +136,14 @@ void settings_card_ui(LauncherApp& app) {
 
   bool changed = false;
   std::string latest = latest_version_label(merged, loading);
-  VersionRowData row{selected_version_text(app.settings.version, latest, app.installed,
-                                           sibling_version),
-                     std::move(latest),
-                     changed,
-                     app.settings.version,
-                     merged,
-                     app.installed,
-                     sibling_version};
+  VersionRowData row{
+      selected_version_text(app.settings.version, latest, app.installed, sibling_version),
+      std::move(latest),
+      changed,
+      app.settings.version,
+      merged,
+      app.installed,
+      sibling_version};
   version_row_ui(row);
 
   if (ImGui::Checkbox("Afficher la console du jeu", &app.settings.console)) changed = true;

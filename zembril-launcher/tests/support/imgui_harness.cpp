@@ -110,7 +110,9 @@ ImGuiHarness::~ImGuiHarness() {
   ImGui::DestroyContext(context_);
 }
 
-void ImGuiHarness::make_current() const { ImGui::SetCurrentContext(context_); }
+void ImGuiHarness::make_current() const {
+  ImGui::SetCurrentContext(context_);
+}
 
 ImGuiIO& ImGuiHarness::io() {
   make_current();
@@ -134,11 +136,21 @@ void ImGuiHarness::frames(int count, const std::function<void()>& draw) {
   for (int i = 0; i < count; ++i) frame(draw);
 }
 
-void ImGuiHarness::mouse_move(ImVec2 position) { io().MousePos = position; }
-void ImGuiHarness::mouse_down(int button) { io().MouseDown[button] = true; }
-void ImGuiHarness::mouse_up(int button) { io().MouseDown[button] = false; }
-void ImGuiHarness::key_down(ImGuiKey key) { io().KeysDown[key] = true; }
-void ImGuiHarness::key_up(ImGuiKey key) { io().KeysDown[key] = false; }
+void ImGuiHarness::mouse_move(ImVec2 position) {
+  io().MousePos = position;
+}
+void ImGuiHarness::mouse_down(int button) {
+  io().MouseDown[button] = true;
+}
+void ImGuiHarness::mouse_up(int button) {
+  io().MouseDown[button] = false;
+}
+void ImGuiHarness::key_down(ImGuiKey key) {
+  io().KeysDown[key] = true;
+}
+void ImGuiHarness::key_up(ImGuiKey key) {
+  io().KeysDown[key] = false;
+}
 
 void ImGuiHarness::type_text(std::string_view utf8) {
   const std::string text(utf8);
@@ -203,7 +215,9 @@ std::string without_blanks(std::string_view text) {
 }
 }  // namespace
 
-bool ImGuiHarness::drew_text(std::string_view text) const { return !text_positions(text).empty(); }
+bool ImGuiHarness::drew_text(std::string_view text) const {
+  return !text_positions(text).empty();
+}
 
 std::vector<ImVec2> ImGuiHarness::text_positions(std::string_view text) const {
   const std::string needle = without_blanks(text);

@@ -1,0 +1,194 @@
+// Headless frames of the whole main screen with a real application object in a temporary home:
+// the play button's rule, its texts, the settings card's saves and its last line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "launcher/launcher_app.h"
+#include "support/env_override.h"
+#include "support/imgui_harness.h"
+#include "support/recording_gui_context.h"
+#include "support/temp_dir.h"
+#include "ui/main_screen.h"
+#include "zembril/profile/settings.h"
+
+namespace zembril {
+namespace {
+
+namespace fs = std::filesystem;
+
+const ImVec2 PLAY(825, 521);  // the play button's centre at 960 x 600
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class MainScreenTest : public testing::Test {
+ protected:
+  MainScreenTest() {
+    env.set("ZEMBRIL_HOME", home.path().string());
+    env.unset("ZEMBRIL_LAUNCHER_PLAY");
+    test::unset_proxy_variables(env);
+  }
+
+  LauncherApp& make_app(const fs::path& home_dir) {
+    env.set("ZEMBRIL_HOME", home_dir.string());
+    LauncherConfig config;
+    // Nothing listens there: the release list fails at once and the tests set the slot.
+    config.release_base_url = "https://127.0.0.1:9";
+    config.http.connect_timeout = std::chrono::milliseconds(200);
+    config.launcher_exe = home.path() / "launcher" / "zembril-launcher";
+    app.emplace(gui, config);
+    *app->release_slot.lock() = ReleasesLoaded{};
+    return *app;
+  }
+  LauncherApp& make_app() { return make_app(home.path()); }
+
+  void contents() {
+    test::in_central_panel([&] { main_screen_ui(*app, gui, game_running); });
+  }
+  void frame() { harness.frame([&] { contents(); }); }
+  void click(ImVec2 at) { harness.click(at, [&] { contents(); }); }
+  // Clicks the first drawn text (which must be there).
+  void click_text(std::string_view text) {
+    frame();
+    const auto at = harness.text_positions(text);
+    ASSERT_FALSE(at.empty()) << text;
+    click(ImVec2(at.front().x + 4, at.front().y + 6));
+  }
+  // An installed version whose game ends at once.
+  void install_version(std::string_view version) {
+    const fs::path dir = home.path() / "versions" / std::string(version);
+    fs::create_directories(dir);
+    std::ofstream(dir / "zembril.exe") << "#!/bin/sh\nexit 0\n";
+    fs::permissions(dir / "zembril.exe", fs::perms::owner_all);
+  }
+  bool game_started() {
+    const GameState game = app->game_slot.snapshot();
+    return !std::holds_alternative<GameIdle>(game);
+  }
+
+  test::TempDir home;
+  test::EnvOverride env;
+  std::shared_ptr<test::RecordingGuiContext> gui = std::make_shared<test::RecordingGuiContext>();
+  test::ImGuiHarness harness;
+  std::optional<LauncherApp> app;
+  bool game_running = false;
+};
+
+TEST_F(MainScreenTest, InvalidTrimmedNameLooksPlayableButAClickDoesNothing) {
+  install_version("1.0");
+  make_app().name_input = "  a  ";  // one letter once trimmed
+  harness.mouse_move(PLAY);
+  frame();
+  frame();
+  EXPECT_TRUE(harness.drew_text("JOUER"));
+  EXPECT_EQ(harness.mouse_cursor(), ImGuiMouseCursor_Hand);
+  click(PLAY);
+  EXPECT_FALSE(game_started());
+  EXPECT_FALSE(fs::exists(home.path() / "profile.toml"));
+}
+
+TEST_F(MainScreenTest, NameValidOnlyOnceTrimmedPlays) {
+  install_version("1.0");
+  make_app().name_input = "  Alice_42 \t";
+  click(PLAY);
+  EXPECT_TRUE(game_started()) << app->status;
+  EXPECT_NE(read_file(home.path() / "profile.toml").find("Alice_42"), std::string::npos);
+}
+
+TEST_F(MainScreenTest, ButtonTextFollowsTheGameThenTheInstall) {
+  make_app().status = "Version 1.1 installée.";
+  *app->install_slot.lock() = InstallProgress{"1.2.0", InstallInProgress{}, 3145728, 10485760};
+  frame();
+  EXPECT_TRUE(harness.drew_text("Téléchargement…"));
+  EXPECT_FALSE(harness.drew_text("JOUER"));
+  // While a job is in the slot the progress row takes the status line's place.
+  EXPECT_TRUE(harness.drew_text("Téléchargement de la 1.2.0 : 3.0 / 10.0 Mo"));
+  EXPECT_FALSE(harness.drew_text("Version 1.1 installée."));
+  click(PLAY);
+  EXPECT_TRUE(app->install_slot.lock()->has_value());
+  EXPECT_EQ((*app->install_slot.lock())->downloaded, 3145728u);
+
+  game_running = true;
+  frame();
+  EXPECT_TRUE(harness.drew_text("En jeu…"));
+  EXPECT_FALSE(harness.drew_text("Téléchargement…"));
+
+  // A finished job still in the slot hides the status line too; an empty slot shows it.
+  game_running = false;
+  (*app->install_slot.lock())->outcome = InstallDone{};
+  frame();
+  EXPECT_TRUE(harness.drew_text("JOUER"));
+  EXPECT_FALSE(harness.drew_text("Version 1.1 installée."));
+  *app->install_slot.lock() = std::nullopt;
+  frame();
+  EXPECT_TRUE(harness.drew_text("Version 1.1 installée."));
+}
+
+TEST_F(MainScreenTest, PickingAVersionSavesInTheSameFrameAndPickingItAgainDoesNot) {
+  install_version("1.1");
+  make_app();
+  *app->release_slot.lock() = ReleasesLoaded{{Release{"1.2.0", "https://x/1.2.0.zip", "", 1, ""}}};
+  click_text("Dernière version (1.2.0");
+  frame();  // the popup shows from the frame after the click
+  const auto entries = harness.text_positions("1.1 (installée)");
+  ASSERT_EQ(entries.size(), 1u);
+  click(ImVec2(entries.front().x + 4, entries.front().y + 6));
+  EXPECT_EQ(app->settings.version, std::optional<std::string>("1.1"));
+  EXPECT_EQ(profile::load_settings(home.path()).version, std::optional<std::string>("1.1"));
+
+  fs::remove(home.path() / "launcher.toml");
+  click_text("1.1 (installée)");  // the closed box
+  frame();
+  const auto again = harness.text_positions("1.1 (installée)");
+  ASSERT_EQ(again.size(), 2u);  // the box and the popup entry
+  click(ImVec2(again.back().x + 4, again.back().y + 6));
+  EXPECT_EQ(app->settings.version, std::optional<std::string>("1.1"));
+  EXPECT_FALSE(fs::exists(home.path() / "launcher.toml"));
+}
+
+TEST_F(MainScreenTest, TogglingTheConsoleSavesIt) {
+  make_app();
+  click_text("Afficher la console du jeu");
+  EXPECT_TRUE(app->settings.console);
+  EXPECT_TRUE(profile::load_settings(home.path()).console);
+  click_text("Afficher la console du jeu");
+  EXPECT_FALSE(app->settings.console);
+  EXPECT_FALSE(profile::load_settings(home.path()).console);
+}
+
+TEST_F(MainScreenTest, AFailedSaveShowsItsMessageAndKeepsTheChoice) {
+  // A home that is a file: nothing can be written under it.
+  const fs::path blocked = home.path() / "not-a-directory";
+  std::ofstream(blocked) << "x";
+  make_app(blocked);
+  click_text("Afficher la console du jeu");
+  EXPECT_TRUE(app->settings.console);
+  EXPECT_TRUE(app->status.starts_with("Impossible d'enregistrer les réglages : ")) << app->status;
+  frame();
+  EXPECT_TRUE(harness.drew_text("Impossible d'enregistrer les réglages"));
+}
+
+TEST_F(MainScreenTest, IdentityRowShowsTheShortId) {
+  make_app();
+  frame();
+  ASSERT_TRUE(app->identity.has_value());
+  EXPECT_TRUE(harness.drew_text("Identité"));
+  EXPECT_TRUE(harness.drew_text(profile::identity_short_id(*app->identity)));
+}
+
+TEST_F(MainScreenTest, MinimumWindowDrawsEveryPart) {
+  make_app();
+  harness.set_display_size(760, 500);
+  frame();
+  for (const char* text : {"Zembril", "version 1.0.1", "JOUER", "Version", "Identité"}) {
+    EXPECT_TRUE(harness.drew_text(text)) << text;
+  }
+}
+
+}  // namespace
+}  // namespace zembril
