@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "launcher/launcher_app.h"
 #include "support/env_override.h"
@@ -42,6 +43,9 @@ class MainScreenTest : public testing::Test {
     config.http.connect_timeout = std::chrono::milliseconds(200);
     config.launcher_exe = home.path() / "launcher" / "zembril-launcher";
     app.emplace(gui, config);
+    // The fetch thread writes its failure once; the tests' own list must come after it.
+    for (int i = 0; i < 1000 && std::holds_alternative<ReleasesLoading>(app->release_slot.snapshot()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     *app->release_slot.lock() = ReleasesLoaded{};
     return *app;
   }

@@ -1,5 +1,3 @@
-// Waits for LauncherApp's constructor: move into tests/ once it is defined (verified green
-// against a stand-in constructor).
 // The profile card in headless ImGui frames with a test file dialog: the preview, the name
 // hint, and the skin row's choose and reset actions on real files in a temporary home.
 #include "ui/profile_card.h"
