@@ -15,7 +15,7 @@
 #include "launcher/launcher_app.h"
 #include "platform/gui_shell.h"
 #include "support/temp_dir.h"
-#include "support/xvfb.h"
+#include "support/xvfb_benchmark_main.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
 
@@ -89,11 +89,4 @@ BENCHMARK(BM_LauncherWhileTheGameRuns)->UseManualTime()->Iterations(1)->Unit(ben
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  zembril::test::Xvfb xvfb;
-  xvfb.use_in_this_process();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zembril::test::run_benchmarks_under_xvfb(argc, argv); }

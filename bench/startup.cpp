@@ -15,7 +15,7 @@
 #include "launcher/create_app.h"
 #include "platform/gui_shell.h"
 #include "support/temp_dir.h"
-#include "support/xvfb.h"
+#include "support/xvfb_benchmark_main.h"
 
 namespace {
 
@@ -93,11 +93,4 @@ BENCHMARK(BM_LauncherFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  zembril::test::Xvfb xvfb;
-  xvfb.use_in_this_process();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return zembril::test::run_benchmarks_under_xvfb(argc, argv); }

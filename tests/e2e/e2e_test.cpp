@@ -17,13 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void say(const std::string& step) { std::printf("e2e: %s\n", step.c_str()); }
 
 TEST(EndToEnd, PlayDownloadsInstallsAndStartsTheNewestVersionThenPlaysItOffline) {
@@ -42,7 +35,7 @@ TEST(EndToEnd, PlayDownloadsInstallsAndStartsTheNewestVersionThenPlaysItOffline)
     auto outcome = test::drive_play_road(road, say);
     EXPECT_TRUE(outcome.window_found);
     EXPECT_TRUE(outcome.list_served);
-    ASSERT_TRUE(outcome.game_started) << file_text(output / "launcher.log");
+    ASSERT_TRUE(outcome.game_started) << test::file_text(output / "launcher.log");
     EXPECT_TRUE(outcome.minimised_while_running);
     EXPECT_TRUE(outcome.game_ended);
     EXPECT_TRUE(outcome.restored_after);
@@ -51,8 +44,8 @@ TEST(EndToEnd, PlayDownloadsInstallsAndStartsTheNewestVersionThenPlaysItOffline)
     EXPECT_EQ(server.archive_downloads(), 1);
   }
   const auto versions = home.path() / "versions";
-  EXPECT_EQ(file_text(home.path() / "profile.toml"), "name = \"Explorateur\"\n");
-  EXPECT_EQ(file_text(versions / "1.1.0" / test::DEMO_MARKER), "1.1.0\n");
+  EXPECT_EQ(test::file_text(home.path() / "profile.toml"), "name = \"Explorateur\"\n");
+  EXPECT_EQ(test::file_text(versions / "1.1.0" / test::DEMO_MARKER), "1.1.0\n");
   EXPECT_FALSE(std::filesystem::exists(versions / "1.0.0"));
   for (const auto& entry : std::filesystem::directory_iterator(versions))
     EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
@@ -68,13 +61,13 @@ TEST(EndToEnd, PlayDownloadsInstallsAndStartsTheNewestVersionThenPlaysItOffline)
                               output / "launcher-offline.log");
   EXPECT_TRUE(test::wait_until(
       [&] { return std::filesystem::exists(versions / "1.1.0" / test::DEMO_MARKER); }, 20s))
-      << file_text(output / "launcher-offline.log");
+      << test::file_text(output / "launcher-offline.log");
   EXPECT_TRUE(again.running());
   // The game outlives nothing of the test: wait for its second end before the home goes.
   const auto log = versions / "1.1.0" / "logs" / "zembril.log";
   EXPECT_TRUE(test::wait_until(
       [&] {
-        std::string text = file_text(log);
+        std::string text = test::file_text(log);
         return text.find("ended") != text.rfind("ended");
       },
       20s));
@@ -89,8 +82,8 @@ TEST(EndToEnd, AWindowThatCannotOpenIsReportedOnStandardErrorWithStatus1) {
                                   {"ZEMBRIL_HOME", dir.path().string()}},
                                  dir.path() / "stderr.txt");
   EXPECT_EQ(launcher.wait_exit(10s), 1);
-  EXPECT_TRUE(file_text(dir.path() / "stderr.txt").starts_with("Error: "))
-      << file_text(dir.path() / "stderr.txt");
+  EXPECT_TRUE(test::file_text(dir.path() / "stderr.txt").starts_with("Error: "))
+      << test::file_text(dir.path() / "stderr.txt");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "launcher/shared_slot.h"
+#include "support/launcher_driver.h"
 #include "support/xvfb.h"
 
 namespace zembril {
@@ -40,16 +41,6 @@ class ProbeApp : public ShellApp {
  private:
   std::function<void(ProbeApp&, const std::shared_ptr<GuiContext>&)> on_frame_;
 };
-
-std::string run_command(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    std::array<char, 512> buffer;
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 class GuiShell : public ::testing::Test {
  protected:
@@ -77,7 +68,7 @@ TEST_F(GuiShell, OpensTheWindowWithItsSizesAndNoSavedState) {
     ini_off = ImGui::GetIO().IniFilename == nullptr;
     return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>&) {
       glfwGetWindowSize(glfwGetCurrentContext(), &width, &height);
-      hints = run_command("xprop -display " + xvfb_->display() +
+      hints = test::command_output("xprop -display " + xvfb_->display() +
                           " -name Zembril WM_NORMAL_HINTS 2>&1");
       app.quit = true;
     });

@@ -10,19 +10,13 @@
 
 #include "launcher/version.h"
 #include "news/changelog.h"
+#include "support/launcher_driver.h"
 #include "support/launcher_app_fixture.h"
 
 namespace zembril {
 namespace {
 
 using test::LauncherAppTest;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A game that counts its starts in a file of the home and ends at once.
 const char* COUNTING_GAME = "echo started >> ../../starts.txt";
@@ -57,7 +51,7 @@ TEST_F(LauncherAppTest, ConstructionReadsTheHomeAndStartsQuietly) {
   EXPECT_FALSE(app.auto_play);
   EXPECT_FALSE(app.play_after_install);
   // Nothing is written at start but the identity.
-  EXPECT_EQ(read_file(home_dir.path() / "profile.toml"), "name = \"Alix\"\n");
+  EXPECT_EQ(test::file_text(home_dir.path() / "profile.toml"), "name = \"Alix\"\n");
   // The release-fetch thread reports once, whatever the outcome.
   EXPECT_TRUE(frames_until(
       [&] { return !std::holds_alternative<ReleasesLoading>(app.release_slot.snapshot()); }));
@@ -153,14 +147,13 @@ TEST_F(LauncherAppTest, AJobInProgressStaysInTheSlot) {
 
 TEST_F(LauncherAppTest, FramesAskForTheNextOneExceptWhileAGameRuns) {
   auto& app = make_app();
-  int before = gui->repaints();
-  frame();
-  EXPECT_EQ(gui->repaints(), before + 1);
+  // A handle of the frames' own, apart from the one the release-fetch thread repaints.
+  auto frames_gui = std::make_shared<test::RecordingGuiContext>();
+  harness.frame([&] { app.update(frames_gui); });
+  EXPECT_EQ(frames_gui->repaints(), 1);
   *app.game_slot.lock() = GameRunning{};
-  before = gui->repaints();
-  frame();
-  frame();
-  EXPECT_EQ(gui->repaints(), before);
+  harness.frames(2, [&] { app.update(frames_gui); });
+  EXPECT_EQ(frames_gui->repaints(), 1);
 }
 
 TEST_F(LauncherAppTest, TheGameEndReachesTheStatusLineOnce) {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <thread>
 
 #include "launcher/launcher_app.h"
 #include "support/env_override.h"
+#include "support/launcher_app_fixture.h"
 #include "support/imgui_harness.h"
 #include "support/recording_gui_context.h"
 #include "support/temp_dir.h"
@@ -44,8 +44,7 @@ class MainScreenTest : public testing::Test {
     config.launcher_exe = home.path() / "launcher" / "zembril-launcher";
     app.emplace(gui, config);
     // The fetch thread writes its failure once; the tests' own list must come after it.
-    for (int i = 0; i < 1000 && std::holds_alternative<ReleasesLoading>(app->release_slot.snapshot()); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test::wait_for_release_fetch(*app);
     *app->release_slot.lock() = ReleasesLoaded{};
     return *app;
   }

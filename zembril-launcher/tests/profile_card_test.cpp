@@ -10,6 +10,7 @@
 
 #include "platform/file_dialog.h"
 #include "support/imgui_harness.h"
+#include "support/launcher_app_fixture.h"
 #include "support/recording_gui_context.h"
 #include "support/temp_dir.h"
 #include "support/test_png.h"
@@ -34,6 +35,7 @@ class ProfileCard : public ::testing::Test {
     config.http.connect_timeout = std::chrono::milliseconds(200);
     config.launcher_exe = root.path() / "bin" / "zembril-launcher";  // no sibling game
     app = std::make_unique<LauncherApp>(gui, config);
+    test::wait_for_release_fetch(*app);  // the process must not end under the fetch thread
     // A home that does not exist yet: the first choice must create it.
     app->home = root.path() / "new" / "home";
     app->reload_skin_preview(gui);

@@ -9,6 +9,17 @@
 
 namespace zembril::test {
 
+void wait_for_release_fetch(const LauncherApp& app) {
+  for (int i = 0; i < 2000; ++i) {
+    if (!std::holds_alternative<ReleasesLoading>(app.release_slot.snapshot())) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+LauncherAppTest::~LauncherAppTest() {
+  if (app) wait_for_release_fetch(*app);
+}
+
 LauncherAppTest::LauncherAppTest() {
   env.set("ZEMBRIL_HOME", home_dir.path().string());
   env.unset("ZEMBRIL_LAUNCHER_PLAY");
@@ -27,6 +38,7 @@ LauncherConfig LauncherAppTest::config(std::string base_url) const {
 }
 
 LauncherApp& LauncherAppTest::make_app(std::optional<LauncherConfig> launcher_config) {
+  if (app) wait_for_release_fetch(*app);
   app = std::make_unique<LauncherApp>(gui, launcher_config ? *launcher_config : config());
   return *app;
 }

@@ -18,9 +18,15 @@
 
 namespace zembril::test {
 
+// Waits (bounded) until the release-fetch thread has stored its outcome: a test that sets the
+// list itself must come after it, and a test must not end while the thread is still in the
+// network library (the process would exit under it).
+void wait_for_release_fetch(const LauncherApp& app);
+
 class LauncherAppTest : public ::testing::Test {
  protected:
   LauncherAppTest();
+  ~LauncherAppTest() override;
 
   // Config for a server at base_url (default: a loopback port nothing listens on).
   LauncherConfig config(std::string base_url = "https://127.0.0.1:9") const;

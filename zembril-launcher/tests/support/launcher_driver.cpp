@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -81,6 +83,13 @@ void LauncherProcess::stop() {
   }
 }
 
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 std::string command_output(const std::string& command) {
   std::string out;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
@@ -128,24 +137,10 @@ bool screenshot(const std::string& display, const std::string& window,
 
 }  // namespace zembril::test
 
-#include <fstream>
-#include <sstream>
-
 #include "support/demo_release.h"
 #include "ui/layout.h"
 
 namespace zembril::test {
-
-namespace {
-
-std::string file_text(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
 
 PlayRoadOutcome drive_play_road(const PlayRoad& road,
                                 const std::function<void(const std::string&)>& say) {

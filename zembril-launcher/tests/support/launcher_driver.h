@@ -39,6 +39,9 @@ class LauncherProcess {
   std::optional<int> status_;
 };
 
+// The whole file as text; empty when it cannot be read.
+std::string file_text(const std::filesystem::path& path);
+
 // Standard output of a shell command.
 std::string command_output(const std::string& command);
 
