@@ -186,7 +186,7 @@ TEST_F(LauncherAppTest, TheGameEndReachesTheStatusLineOnce) {
 }
 
 TEST_F(LauncherAppTest, TheWindowIsMinimisedForTheGameAndBroughtBackAfter) {
-  install_game("1.0", "exit 0");
+  install_game("1.0", "sleep 0.5");
   auto& app = make_app();
   app.play(gui);
   EXPECT_EQ(gui->commands(), std::vector{WindowCommand::Minimise});
