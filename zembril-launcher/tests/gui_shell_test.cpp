@@ -27,7 +27,7 @@
 #if defined(__SANITIZE_THREAD__)
 // Mesa's software rasteriser synchronises its own threads in code the race detector cannot see.
 extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:swrast_dri.so\nrace:swrast_dri.so\n";
+  return "race:swrast_dri.so\n";
 }
 #endif
 
