@@ -28,8 +28,12 @@ void* operator new(std::size_t size) {
 // GCC cannot see that these frees pair with the mallocs above.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace zembril {
@@ -46,7 +50,8 @@ void BM_MainScreenFrame(benchmark::State& state) {
   config.launcher_exe = home.path() / "zembril-launcher";
   LauncherApp app(gui, config);
   ReleaseList releases;
-  for (const char* v : {"1.3.0", "1.2.0", "1.1.0"}) releases.push_back({v, "https://x/a.zip", "", 1, ""});
+  for (const char* v : {"1.3.0", "1.2.0", "1.1.0"})
+    releases.push_back({v, "https://x/a.zip", "", 1, ""});
   *app.release_slot.lock() = ReleasesLoaded{releases};
   app.status = "Version 1.2.0 installée.";
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 #include "launcher/launcher_app.h"
 #include "support/env_override.h"
-#include "support/launcher_app_fixture.h"
 #include "support/imgui_harness.h"
 #include "support/recording_gui_context.h"
 #include "support/temp_dir.h"
@@ -43,8 +43,11 @@ class MainScreenTest : public testing::Test {
     config.http.connect_timeout = std::chrono::milliseconds(200);
     config.launcher_exe = home.path() / "launcher" / "zembril-launcher";
     app.emplace(gui, config);
-    // The fetch thread writes its failure once; the tests' own list must come after it.
-    test::wait_for_release_fetch(*app);
+    // Let the fetch thread fail first, so it cannot overwrite what a test puts in the slot.
+    for (int i = 0;
+         i < 500 && std::holds_alternative<ReleasesLoading>(app->release_slot.snapshot()); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     *app->release_slot.lock() = ReleasesLoaded{};
     return *app;
   }
@@ -53,8 +56,12 @@ class MainScreenTest : public testing::Test {
   void contents() {
     test::in_central_panel([&] { main_screen_ui(*app, gui, game_running); });
   }
-  void frame() { harness.frame([&] { contents(); }); }
-  void click(ImVec2 at) { harness.click(at, [&] { contents(); }); }
+  void frame() {
+    harness.frame([&] { contents(); });
+  }
+  void click(ImVec2 at) {
+    harness.click(at, [&] { contents(); });
+  }
   // Clicks the first drawn text (which must be there).
   void click_text(std::string_view text) {
     frame();
