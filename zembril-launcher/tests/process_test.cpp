@@ -8,18 +8,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/launcher_driver.h"
 #include "support/game_script.h"
 #include "support/temp_dir.h"
 
 namespace zembril {
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(Process, StartsInItsDirectoryWithNoArgumentsAndTheLaunchersEnvironment) {
   test::TempDir dir;
@@ -34,9 +28,9 @@ TEST(Process, StartsInItsDirectoryWithNoArgumentsAndTheLaunchersEnvironment) {
   ASSERT_TRUE(end.has_value()) << end.error();
   ASSERT_TRUE(std::holds_alternative<ProcessExitCode>(*end));
   EXPECT_EQ(std::get<ProcessExitCode>(*end).code, 0u);
-  EXPECT_EQ(read_file(game_dir / "cwd.txt"), std::filesystem::canonical(game_dir).string() + "\n");
-  EXPECT_EQ(read_file(game_dir / "argc.txt"), "0\n");
-  EXPECT_EQ(read_file(game_dir / "env.txt"), "inherited value\n");
+  EXPECT_EQ(test::file_text(game_dir / "cwd.txt"), std::filesystem::canonical(game_dir).string() + "\n");
+  EXPECT_EQ(test::file_text(game_dir / "argc.txt"), "0\n");
+  EXPECT_EQ(test::file_text(game_dir / "env.txt"), "inherited value\n");
 }
 
 TEST(Process, ReportsExitCodesAndSignals) {

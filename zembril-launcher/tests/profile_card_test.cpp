@@ -1,5 +1,3 @@
-// Waits for LauncherApp's constructor: move into tests/ once it is defined (verified green
-// against a stand-in constructor).
 // The profile card in headless ImGui frames with a test file dialog: the preview, the name
 // hint, and the skin row's choose and reset actions on real files in a temporary home.
 #include "ui/profile_card.h"
@@ -12,6 +10,7 @@
 
 #include "platform/file_dialog.h"
 #include "support/imgui_harness.h"
+#include "support/launcher_app_fixture.h"
 #include "support/recording_gui_context.h"
 #include "support/temp_dir.h"
 #include "support/test_png.h"
@@ -36,6 +35,7 @@ class ProfileCard : public ::testing::Test {
     config.http.connect_timeout = std::chrono::milliseconds(200);
     config.launcher_exe = root.path() / "bin" / "zembril-launcher";  // no sibling game
     app = std::make_unique<LauncherApp>(gui, config);
+    test::wait_for_release_fetch(*app);  // the process must not end under the fetch thread
     // A home that does not exist yet: the first choice must create it.
     app->home = root.path() / "new" / "home";
     app->reload_skin_preview(gui);

@@ -24,9 +24,15 @@ void LoopbackWebServer::on_get(const std::string& pattern, httplib::Server::Hand
   server_->Get(pattern, std::move(handler));
 }
 
-void LoopbackWebServer::start() {
+void LoopbackWebServer::start() { start(0); }
+
+void LoopbackWebServer::start(int port) {
   if (thread_.joinable()) throw std::logic_error("test web server started twice");
-  port_ = server_->bind_to_any_port("127.0.0.1");
+  if (port == 0) {
+    port_ = server_->bind_to_any_port("127.0.0.1");
+  } else {
+    port_ = server_->bind_to_port("127.0.0.1", port) ? port : -1;
+  }
   if (port_ <= 0) throw std::runtime_error("test web server: cannot bind 127.0.0.1");
   thread_ = std::thread([this] { server_->listen_after_bind(); });
   // stop() before the listening loop runs would be lost; wait until it runs.

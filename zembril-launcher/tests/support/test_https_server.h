@@ -25,6 +25,8 @@ class LoopbackWebServer {
 
   // Binds 127.0.0.1 on a free port and returns once the server accepts connections.
   void start();
+  // The same on a given port (a demo or end-to-end build has its server address built in).
+  void start(int port);
 
   int port() const { return port_; }
   // "https://127.0.0.1:PORT" (or http://), no trailing "/".

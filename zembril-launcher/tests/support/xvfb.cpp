@@ -22,13 +22,19 @@ namespace {
 
 // Starts a helper that keeps none of this process's descriptors but the standard ones and,
 // when given, `pass_fd` as descriptor 3: an inherited pipe would keep a reader waiting.
-int spawn(std::vector<std::string> args, char** env, int pass_fd = -1) {
+int spawn(std::vector<std::string> args, char** env, int pass_fd = -1, bool quiet = false,
+          int stdin_fd = -1) {
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   if (pass_fd >= 0) ::posix_spawn_file_actions_adddup2(&actions, pass_fd, 3);
+  if (stdin_fd >= 0) ::posix_spawn_file_actions_adddup2(&actions, stdin_fd, 0);
+  if (quiet) {
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   ::posix_spawn_file_actions_addclosefrom_np(&actions, pass_fd >= 0 ? 4 : 3);
   pid_t pid = -1;
   int error = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env);
@@ -52,13 +58,21 @@ void stop(int pid) {
 Xvfb::Xvfb(bool with_window_manager, int width, int height) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  // Only the write end reaches Xvfb, as descriptor 3; it writes the display it chose there.
-  server_pid_ = spawn({"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset",
-                       "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24"},
-                      environ, fds[1]);
+  // The server lives while this process holds the lifeline: a small shell waits on it and
+  // ends the server when it closes, even when this process dies without its destructors.
+  int lifeline[2];
+  if (::pipe2(lifeline, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // Only the write end of fds reaches Xvfb, as descriptor 3; it writes its display there.
+  server_pid_ = spawn({"/bin/sh", "-c", "Xvfb \"$@\" </dev/null & x=$!; read -r _; kill $x; wait $x",
+                       "sh", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                       std::to_string(width) + "x" + std::to_string(height) + "x24"},
+                      environ, fds[1], /*quiet=*/true, lifeline[0]);
   ::close(fds[1]);
+  ::close(lifeline[0]);
+  lifeline_ = lifeline[1];
   if (server_pid_ < 0) {
     ::close(fds[0]);
+    ::close(lifeline_);
     throw std::runtime_error("cannot start Xvfb");
   }
   std::string number;
@@ -73,7 +87,7 @@ Xvfb::Xvfb(bool with_window_manager, int width, int height) {
   }
   ::close(fds[0]);
   if (number.find('\n') == std::string::npos) {
-    stop(server_pid_);
+    stop_server();
     throw std::runtime_error("Xvfb did not report its display");
   }
   display_ = ":" + number.substr(0, number.find('\n'));
@@ -89,9 +103,9 @@ Xvfb::Xvfb(bool with_window_manager, int width, int height) {
     std::vector<char*> env;
     for (auto& entry : env_text) env.push_back(entry.data());
     env.push_back(nullptr);
-    window_manager_pid_ = spawn({"openbox", "--sm-disable"}, env.data());
+    window_manager_pid_ = spawn({"openbox", "--sm-disable"}, env.data(), -1, /*quiet=*/true);
     if (window_manager_pid_ < 0) {
-      stop(server_pid_);
+      stop_server();
       throw std::runtime_error("cannot start openbox");
     }
     // Give it a moment to take over the root window before windows are mapped.
@@ -101,6 +115,16 @@ Xvfb::Xvfb(bool with_window_manager, int width, int height) {
 
 Xvfb::~Xvfb() {
   stop(window_manager_pid_);
+  stop_server();
+}
+
+void Xvfb::stop_server() {
+  if (lifeline_ >= 0) ::close(lifeline_);
+  lifeline_ = -1;
+  for (int i = 0; i < 300; ++i) {
+    if (::waitpid(server_pid_, nullptr, WNOHANG) == server_pid_) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   stop(server_pid_);
 }
 

@@ -20,7 +20,9 @@ class Xvfb {
   void use_in_this_process() const;
 
  private:
-  int server_pid_ = -1;
+  void stop_server();
+  int server_pid_ = -1;  // the shell that holds the server
+  int lifeline_ = -1;
   int window_manager_pid_ = -1;
   std::string display_;
 };
