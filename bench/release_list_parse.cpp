@@ -60,6 +60,28 @@ void BM_ParseFilterSort(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseFilterSort)->Unit(benchmark::kMillisecond);
 
+void BM_ParseOnly(benchmark::State& state) {
+  const std::string& text = list_text();
+  for (auto _ : state) {
+    auto releases = zembril::parse_release_list(text);
+    benchmark::DoNotOptimize(releases->data());
+  }
+}
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
+
+void BM_SortOnly(benchmark::State& state) {
+  const auto parsed = *zembril::parse_release_list(list_text());
+  zembril::ReleaseList releases;
+  for (auto _ : state) {
+    state.PauseTiming();
+    releases = parsed;  // the previous copy is freed outside the timing too
+    state.ResumeTiming();
+    zembril::sort_newest_first(releases);
+    benchmark::DoNotOptimize(releases.data());
+  }
+}
+BENCHMARK(BM_SortOnly)->Unit(benchmark::kMillisecond);
+
 void time_jq() {
   zembril::test::TempDir dir;
   const auto path = dir.path() / "versions.json";

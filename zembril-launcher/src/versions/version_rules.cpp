@@ -45,6 +45,39 @@ class PieceReader {
   bool done_ = false;
 };
 
+void append_version_numbers(std::string_view name, std::vector<std::uint32_t>& numbers) {
+  PieceReader reader(name);
+  while (!reader.done()) numbers.push_back(reader.next());
+}
+
+// Stable newest-first order of items by their names. Each name is read once into one shared
+// number buffer; the sort then compares number runs (the numeric order of compare_versions is
+// the lexicographic order of the number lists) and moves only small keys.
+template <typename Item, typename NameOf>
+void sort_by_name_newest_first(std::vector<Item>& items, NameOf name_of) {
+  struct Key {
+    std::size_t begin;
+    std::size_t end;
+    std::size_t index;
+  };
+  std::vector<std::uint32_t> numbers;
+  std::vector<Key> keys;
+  keys.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::size_t begin = numbers.size();
+    append_version_numbers(name_of(items[i]), numbers);
+    keys.push_back({begin, numbers.size(), i});
+  }
+  const std::uint32_t* const base = numbers.data();
+  std::ranges::stable_sort(keys, [base](const Key& a, const Key& b) {
+    return std::lexicographical_compare(base + b.begin, base + b.end, base + a.begin, base + a.end);
+  });
+  std::vector<Item> sorted;
+  sorted.reserve(items.size());
+  for (const Key& key : keys) sorted.push_back(std::move(items[key.index]));
+  items = std::move(sorted);
+}
+
 }  // namespace
 
 bool is_valid_version_name(std::string_view name) {
@@ -54,8 +87,7 @@ bool is_valid_version_name(std::string_view name) {
 
 std::vector<std::uint32_t> parse_version_numbers(std::string_view name) {
   std::vector<std::uint32_t> numbers;
-  PieceReader reader(name);
-  while (!reader.done()) numbers.push_back(reader.next());
+  append_version_numbers(name, numbers);
   return numbers;
 }
 
@@ -72,14 +104,13 @@ std::strong_ordering compare_versions(std::string_view a, std::string_view b) {
 }
 
 void sort_newest_first(std::vector<std::string>& names) {
-  std::ranges::stable_sort(
-      names, [](const std::string& a, const std::string& b) { return compare_versions(a, b) > 0; });
+  sort_by_name_newest_first(names,
+                            [](const std::string& name) -> const std::string& { return name; });
 }
 
 void sort_newest_first(ReleaseList& releases) {
-  std::ranges::stable_sort(releases, [](const Release& a, const Release& b) {
-    return compare_versions(a.version, b.version) > 0;
-  });
+  sort_by_name_newest_first(
+      releases, [](const Release& release) -> const std::string& { return release.version; });
 }
 
 std::vector<std::string> release_version_strings(const ReleaseList& releases) {
