@@ -10,11 +10,11 @@
 namespace zembril {
 
 struct MainScreenBuffers {
-  ReleaseList releases;              // this frame's release snapshot
-  std::vector<std::string> merged;   // this frame's merged version list
-  std::string latest_label;          // the settings card's "Dernière version…" entry
-  std::string selected_text;         // what the closed version combo box shows
-  std::string progress_text;         // the download's progress line
+  ReleaseList releases;             // this frame's release snapshot
+  std::vector<std::string> merged;  // this frame's merged version list
+  std::string latest_label;         // the settings card's "Dernière version…" entry
+  std::string selected_text;        // what the closed version combo box shows
+  std::string progress_text;        // the download's progress line
 };
 
 }  // namespace zembril

@@ -70,7 +70,8 @@ void render_news_entry(const NewsEntry& entry) {
   // allocate nothing.
   thread_local std::vector<RichPiece> pieces;
   const std::size_t count = news_entry_pieces_into(entry, pieces);
-  rich_text_label(std::span<const RichPiece>(pieces).first(count), ImGui::GetContentRegionAvail().x);
+  rich_text_label(std::span<const RichPiece>(pieces).first(count),
+                  ImGui::GetContentRegionAvail().x);
   vertical_space(2);
 }
 

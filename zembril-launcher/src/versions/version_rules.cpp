@@ -98,7 +98,8 @@ std::vector<std::string> merged_version_list(const ReleaseList& releases,
   return names;
 }
 
-void merged_version_list_into(const ReleaseList& releases, const std::vector<std::string>& installed,
+void merged_version_list_into(const ReleaseList& releases,
+                              const std::vector<std::string>& installed,
                               std::optional<std::string_view> sibling_version,
                               std::vector<std::string>& into) {
   into.resize(releases.size() + installed.size() + (sibling_version ? 1 : 0));

@@ -35,7 +35,8 @@ std::vector<std::string> merged_version_list(const ReleaseList& releases,
                                              const std::vector<std::string>& installed,
                                              std::optional<std::string_view> sibling_version);
 // The same list written into `into`, reusing its capacity and its strings' buffers.
-void merged_version_list_into(const ReleaseList& releases, const std::vector<std::string>& installed,
+void merged_version_list_into(const ReleaseList& releases,
+                              const std::vector<std::string>& installed,
                               std::optional<std::string_view> sibling_version,
                               std::vector<std::string>& into);
 
