@@ -1,10 +1,14 @@
 // CPU cost of one headless frame of the main screen (background, cards, settings card), and
-// the heap allocations it makes beyond ImGui's own buffers.
+// the heap allocations a steady frame makes: the launcher's own apart from ImGui's buffers.
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
+#include <variant>
 
 #include "launcher/launcher_app.h"
 #include "support/env_override.h"
@@ -15,11 +19,20 @@
 
 namespace {
 
-std::atomic<long> allocations{0};
+std::atomic<long> allocations{0};        // through operator new: the launcher and the library
+std::atomic<long> imgui_allocations{0};  // through ImGui's allocator hooks
+
+void* imgui_alloc(std::size_t size, void*) {
+  imgui_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void imgui_free(void* p, void*) {
+  std::free(p);
+}
 
 }  // namespace
 
-// Counts every allocation of the program; ImGui's own go through its allocator hooks instead.
+// Counts every allocation of the program made with operator new; ImGui's go through its hooks.
 void* operator new(std::size_t size) {
   allocations.fetch_add(1, std::memory_order_relaxed);
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
@@ -39,7 +52,18 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace zembril {
 namespace {
 
+// The fetch thread started by the application fails at once on a closed port; wait for it, so
+// that the list stored below is not replaced by its failure in the middle of the run.
+void wait_until_fetch_ended(LauncherApp& app) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::holds_alternative<ReleasesLoading>(*app.release_slot.lock()) &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// Arg 0: the status line; arg 1: a download in the install slot, shown as its progress bar.
 void BM_MainScreenFrame(benchmark::State& state) {
+  ImGui::SetAllocatorFunctions(imgui_alloc, imgui_free);
   test::TempDir home;
   test::EnvOverride env;
   env.set("ZEMBRIL_HOME", home.path().string());
@@ -49,21 +73,31 @@ void BM_MainScreenFrame(benchmark::State& state) {
   config.release_base_url = "https://127.0.0.1:9";
   config.launcher_exe = home.path() / "zembril-launcher";
   LauncherApp app(gui, config);
+  wait_until_fetch_ended(app);
+
   ReleaseList releases;
   for (const char* v : {"1.3.0", "1.2.0", "1.1.0"})
-    releases.push_back({v, "https://x/a.zip", "", 1, ""});
+    releases.push_back({v, "https://releases.zembril.invalid/zembril-" + std::string(v) + ".zip",
+                        std::string(64, 'a'), 1, "## " + std::string(v) + "\n- Des notes.\n"});
   *app.release_slot.lock() = ReleasesLoaded{releases};
+  app.installed = {"1.2.0", "1.1.0"};
   app.status = "Version 1.2.0 installée.";
+  if (state.range(0) == 1)
+    *app.install_slot.lock() = InstallProgress{"1.3.0", InstallInProgress{}, 3145728, 10485760};
 
   test::ImGuiHarness harness;
   const auto draw = [&] { test::in_central_panel([&] { main_screen_ui(app, gui, false); }); };
-  harness.frames(5, draw);  // the first frames size ImGui's own buffers
+  harness.frames(10, draw);  // the first frames size ImGui's own buffers and the screen's
   const long before = allocations.load();
+  const long imgui_before = imgui_allocations.load();
   for (auto _ : state) harness.frame(draw);
-  state.counters["allocs/frame"] =
-      static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+  const auto per_frame = [&](long count) {
+    return static_cast<double>(count) / static_cast<double>(state.iterations());
+  };
+  state.counters["allocs/frame"] = per_frame(allocations.load() - before);
+  state.counters["imgui_allocs/frame"] = per_frame(imgui_allocations.load() - imgui_before);
 }
-BENCHMARK(BM_MainScreenFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zembril

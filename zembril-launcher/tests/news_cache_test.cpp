@@ -111,5 +111,35 @@ TEST(ShownNewsVersion, ChosenElseNewestKnownElseLauncherVersion) {
   EXPECT_EQ(shown_news_version(std::string(""), releases, {}, false), "");
 }
 
+TEST(NewsCacheKey, ComparedInPlaceByteForByte) {
+  const struct {
+    std::string_view key;
+    std::string_view shown;
+    std::size_t count;
+  } cases[] = {
+      {"1.2.0/7", "1.2.0", 7},  {"1.2.0/70", "1.2.0", 7},
+      {"1.2.0/", "1.2.0", 7},   {"1.2.07", "1.2.0", 7},
+      {"1.2.0x7", "1.2.0", 7},  {"", "1.0.1", 0},
+      {"1.0.1/0", "1.0.1", 0},  {"/0", "", 0},
+      {"1.2.0/7 ", "1.2.0", 7}, {"1.2/0/7", "1.2/0", 7},
+      {"1.2/0/7", "1.2", 0},    {"1.2.0/18446744073709551615", "1.2.0", SIZE_MAX},
+      {"1.2.1/7", "1.2.0", 7},  {"1.2.0/8", "1.2.0", 7},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " | " + std::string(c.shown) + " " + std::to_string(c.count));
+    EXPECT_EQ(news_cache_key_is(c.key, c.shown, c.count),
+              news_cache_key(c.shown, c.count) == c.key);
+  }
+  EXPECT_TRUE(news_cache_key_is("1.2.0/7", "1.2.0", 7));
+  EXPECT_FALSE(news_cache_key_is("1.2.0/70", "1.2.0", 7));
+}
+
+TEST(ShownNewsVersion, FromTheMergedListAtHand) {
+  const std::vector<std::string> merged = {"1.3", "1.2.0"};
+  EXPECT_EQ(shown_news_version(std::nullopt, merged), "1.3");
+  EXPECT_EQ(shown_news_version(std::nullopt, {}), "1.0.1");
+  EXPECT_EQ(shown_news_version(std::string("0.1"), merged), "0.1");
+}
+
 }  // namespace
 }  // namespace zembril

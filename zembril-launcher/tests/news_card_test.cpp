@@ -66,6 +66,27 @@ TEST(NewsCard, EntriesAreDrawnWithTheirPieces) {
   }
 }
 
+TEST(NewsCard, PiecesWrittenIntoAReusedListMatchFreshOnes) {
+  test::ImGuiHarness harness;
+  const NewsEntry entries[] = {Item{"Nouveau", "un texte assez long pour le tas"},
+                               Paragraph{"Bon jeu !"}, Heading{"Survivre", "la faim"},
+                               Item{"", "texte"}};
+  std::vector<RichPiece> reused;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const NewsEntry& entry : entries) {
+      const auto fresh = news_entry_pieces(entry);
+      ASSERT_EQ(news_entry_pieces_into(entry, reused), fresh.size());
+      for (std::size_t i = 0; i < fresh.size(); ++i) {
+        SCOPED_TRACE(fresh[i].text);
+        EXPECT_EQ(reused[i].text, fresh[i].text);
+        EXPECT_EQ(reused[i].font, fresh[i].font);
+        EXPECT_FLOAT_EQ(reused[i].size, fresh[i].size);
+        EXPECT_EQ(reused[i].colour, fresh[i].colour);
+      }
+    }
+  }
+}
+
 TEST(NewsCard, RealFontLayoutsStayWithinTheWidth) {
   test::ImGuiHarness harness;
   harness.frame([] {

@@ -252,5 +252,38 @@ TEST(ReleaseListSnapshot, PoisonedSlotIsFatal) {
   EXPECT_EQ(gui->repaints(), 0);
 }
 
+TEST(ReleaseListSnapshot, IntoAReusedListIsASeparateCopyThatKeepsItsBuffers) {
+  SharedSlot<ReleaseListState> slot(ReleasesLoading{});
+  ReleaseList into = {Release{"9.9", "https://stale.invalid/a.zip", "00", 5, "old"}};
+  release_list_snapshot_into(slot, into);
+  EXPECT_TRUE(into.empty());
+
+  const ReleaseList list = {
+      Release{"1.2.0", "https://releases.zembril.invalid/zembril-1.2.0.zip", std::string(64, 'a'),
+              10, "## 1.2.0 — des notes assez longues\n"},
+      Release{"1.1.0", "https://releases.zembril.invalid/zembril-1.1.0.zip", std::string(64, 'b'),
+              9, ""}};
+  *slot.lock() = ReleasesLoaded{list};
+  release_list_snapshot_into(slot, into);
+  EXPECT_EQ(into, list);
+
+  // A second snapshot of the same list writes over the first in place.
+  const Release* elements = into.data();
+  const char* url = into[1].url.data();
+  const char* notes = into[0].notes.data();
+  into[0].notes = "changed by the caller";
+  into[1].size = 0;
+  release_list_snapshot_into(slot, into);
+  EXPECT_EQ(into, list);
+  EXPECT_EQ(into.data(), elements);
+  EXPECT_EQ(into[1].url.data(), url);
+  EXPECT_EQ(into[0].notes.data(), notes);
+  EXPECT_EQ(std::get<ReleasesLoaded>(*slot.lock()).releases, list);
+
+  *slot.lock() = ReleasesFailed{"unavailable"};
+  release_list_snapshot_into(slot, into);
+  EXPECT_TRUE(into.empty());
+}
+
 }  // namespace
 }  // namespace zembril

@@ -15,6 +15,7 @@
 #include "news/news_cache.h"
 #include "platform/gui_context.h"
 #include "platform/http_client.h"
+#include "ui/main_screen_buffers.h"
 #include "versions/install_progress.h"
 #include "versions/release_list_state.h"
 #include "zembril/profile/identity.h"
@@ -68,6 +69,8 @@ class LauncherApp {
   bool custom_skin = false;
   bool play_after_install = false;
   bool auto_play = false;
+  // Reused by the main screen each frame so that a steady frame allocates nothing.
+  MainScreenBuffers screen_buffers;
 
   LauncherConfig config;
 };

@@ -1,6 +1,9 @@
 // The news cache's rebuild: key first, so unchanged frames read no file and parse nothing.
 #include "news/news_refresh.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "launcher/version.h"
 #include "news/changelog.h"
 #include "versions/version_rules.h"
@@ -13,9 +16,14 @@ std::string shown_news_version(const std::optional<std::string>& chosen,
   if (chosen) return *chosen;
   const std::optional<std::string_view> sibling =
       sibling_present ? std::optional<std::string_view>(LAUNCHER_VERSION) : std::nullopt;
-  auto merged = merged_version_list(releases, installed, sibling);
-  if (merged.empty()) return std::string(LAUNCHER_VERSION);
-  return std::move(merged.front());
+  return std::string(shown_news_version(chosen, merged_version_list(releases, installed, sibling)));
+}
+
+std::string_view shown_news_version(const std::optional<std::string>& chosen,
+                                    const std::vector<std::string>& merged) {
+  if (chosen) return *chosen;
+  if (merged.empty()) return LAUNCHER_VERSION;
+  return merged.front();
 }
 
 std::string news_cache_key(std::string_view shown_version, std::size_t release_count) {
@@ -23,6 +31,15 @@ std::string news_cache_key(std::string_view shown_version, std::size_t release_c
   key += '/';
   key += std::to_string(release_count);
   return key;
+}
+
+bool news_cache_key_is(std::string_view key, std::string_view shown_version,
+                       std::size_t release_count) {
+  char digits[24];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), release_count);
+  const std::string_view count(digits, written.ptr);
+  return key.size() == shown_version.size() + 1 + count.size() && key.starts_with(shown_version) &&
+         key[shown_version.size()] == '/' && key.ends_with(count);
 }
 
 namespace {
@@ -45,8 +62,8 @@ std::string_view news_source(std::string_view shown_version, const ReleaseList& 
 void refresh_news_cache(NewsCache& cache, std::string_view shown_version,
                         const ReleaseList& releases, bool sibling_present,
                         const std::filesystem::path& home) {
+  if (news_cache_key_is(cache.key, shown_version, releases.size())) return;
   std::string key = news_cache_key(shown_version, releases.size());
-  if (key == cache.key) return;
   std::optional<std::string> file_text;
   const std::string_view source =
       news_source(shown_version, releases, sibling_present, home, file_text);

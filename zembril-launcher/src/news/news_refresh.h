@@ -18,8 +18,16 @@ std::string shown_news_version(const std::optional<std::string>& chosen,
                                const ReleaseList& releases,
                                const std::vector<std::string>& installed, bool sibling_present);
 
+// The same choice when the merged version list is already at hand (it is read only when no
+// version is chosen). The view points into `chosen`, `merged` or LAUNCHER_VERSION.
+std::string_view shown_news_version(const std::optional<std::string>& chosen,
+                                    const std::vector<std::string>& merged);
+
 // "{version}/{release count}".
 std::string news_cache_key(std::string_view shown_version, std::size_t release_count);
+// Whether `key` is, byte for byte, news_cache_key of the version and count; builds no string.
+bool news_cache_key_is(std::string_view key, std::string_view shown_version,
+                       std::size_t release_count);
 
 // Makes the section again only when the key changed: the sibling game's built-in notes for
 // LAUNCHER_VERSION, else the installed NOTES.md (even empty), else the first non-empty release

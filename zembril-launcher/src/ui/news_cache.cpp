@@ -1,17 +1,25 @@
 // The news cache step of the main screen, on the application's own fields.
 #include "ui/news_cache.h"
 
+#include "launcher/version.h"
 #include "news/news_refresh.h"
 #include "versions/release_list_snapshot.h"
+#include "versions/version_rules.h"
 
 namespace zembril {
 
 void refresh_news_cache(LauncherApp& app) {
-  const ReleaseList releases = release_list_snapshot(app.release_slot);
+  MainScreenBuffers& buffers = app.screen_buffers;
+  release_list_snapshot_into(app.release_slot, buffers.releases);
   const bool sibling_present = app.sibling_game.has_value();
-  const std::string shown =
-      shown_news_version(app.settings.version, releases, app.installed, sibling_present);
-  refresh_news_cache(app.news, shown, releases, sibling_present, app.home);
+  if (!app.settings.version) {
+    const std::optional<std::string_view> sibling =
+        sibling_present ? std::optional<std::string_view>(LAUNCHER_VERSION) : std::nullopt;
+    merged_version_list_into(buffers.releases, app.installed, sibling, buffers.merged);
+  }
+  // The merged list is only read when no version is chosen.
+  const std::string_view shown = shown_news_version(app.settings.version, buffers.merged);
+  refresh_news_cache(app.news, shown, buffers.releases, sibling_present, app.home);
 }
 
 }  // namespace zembril

@@ -3,6 +3,8 @@
 
 #include <imgui.h>
 
+#include <span>
+
 #include "ui/colour.h"
 #include "ui/fonts.h"
 
@@ -22,8 +24,15 @@ void vertical_space(float height) {
   ImGui::Dummy(ImVec2(0.0f, height));
 }
 
-RichPiece regular(std::string text, float size, ImU32 colour) {
-  return {std::move(text), launcher_font(FontFace::Regular, size), size, colour};
+// Sets the next piece of `into` from `at`, growing the vector only when it is too short, so
+// the texts of pieces already there keep their buffers.
+std::string& regular(std::vector<RichPiece>& into, std::size_t& at, float size, ImU32 colour) {
+  if (at == into.size()) into.emplace_back();
+  RichPiece& piece = into[at++];
+  piece.font = launcher_font(FontFace::Regular, size);
+  piece.size = size;
+  piece.colour = colour;
+  return piece.text;
 }
 
 float ascent_of(const ImFont* font) {
@@ -32,26 +41,37 @@ float ascent_of(const ImFont* font) {
 
 }  // namespace
 
+std::size_t news_entry_pieces_into(const NewsEntry& entry, std::vector<RichPiece>& into) {
+  std::size_t count = 0;
+  if (const auto* heading = std::get_if<Heading>(&entry)) {
+    regular(into, count, HEADING_SIZE, ACCENT).assign(heading->title);
+    if (!heading->subtitle.empty())
+      regular(into, count, SUBTITLE_SIZE, TEXT_COLOUR).assign("  ").append(heading->subtitle);
+  } else if (const auto* item = std::get_if<Item>(&entry)) {
+    regular(into, count, ITEM_SIZE, ACCENT).assign("\u2022  ");
+    if (!item->label.empty())
+      regular(into, count, ITEM_SIZE, LABEL_COLOUR).assign(item->label).append(" : ");
+    regular(into, count, ITEM_SIZE, TEXT_COLOUR).assign(item->text);
+  } else {
+    regular(into, count, PARAGRAPH_SIZE, TEXT_COLOUR).assign(std::get<Paragraph>(entry).text);
+  }
+  return count;
+}
+
 std::vector<RichPiece> news_entry_pieces(const NewsEntry& entry) {
   std::vector<RichPiece> pieces;
-  if (const auto* heading = std::get_if<Heading>(&entry)) {
-    pieces.push_back(regular(heading->title, HEADING_SIZE, ACCENT));
-    if (!heading->subtitle.empty())
-      pieces.push_back(regular("  " + heading->subtitle, SUBTITLE_SIZE, TEXT_COLOUR));
-  } else if (const auto* item = std::get_if<Item>(&entry)) {
-    pieces.push_back(regular("\u2022  ", ITEM_SIZE, ACCENT));
-    if (!item->label.empty())
-      pieces.push_back(regular(item->label + " : ", ITEM_SIZE, LABEL_COLOUR));
-    pieces.push_back(regular(item->text, ITEM_SIZE, TEXT_COLOUR));
-  } else {
-    pieces.push_back(regular(std::get<Paragraph>(entry).text, PARAGRAPH_SIZE, TEXT_COLOUR));
-  }
+  pieces.resize(news_entry_pieces_into(entry, pieces));
   return pieces;
 }
 
 void render_news_entry(const NewsEntry& entry) {
   if (std::holds_alternative<Heading>(entry)) vertical_space(8);
-  rich_text_label(news_entry_pieces(entry), ImGui::GetContentRegionAvail().x);
+  // Reused from entry to entry and frame to frame (UI thread only), so that steady frames
+  // allocate nothing.
+  thread_local std::vector<RichPiece> pieces;
+  const std::size_t count = news_entry_pieces_into(entry, pieces);
+  rich_text_label(std::span<const RichPiece>(pieces).first(count),
+                  ImGui::GetContentRegionAvail().x);
   vertical_space(2);
 }
 

@@ -2,6 +2,7 @@
 // scroll area that fills the rest of the card.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "launcher/launcher_app.h"
@@ -27,5 +28,8 @@ void render_news_entry(const NewsEntry& entry);
 
 // The pieces an entry is drawn with: texts, sizes and colours in order.
 std::vector<RichPiece> news_entry_pieces(const NewsEntry& entry);
+// The same pieces written into `into` from its start, reusing its elements and their texts;
+// returns how many; elements past them are left as they were.
+std::size_t news_entry_pieces_into(const NewsEntry& entry, std::vector<RichPiece>& into);
 
 }  // namespace zembril

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <span>
 
 namespace zembril {
 namespace {
@@ -24,8 +25,19 @@ struct Token {
   enum Kind { Word, Space, Break } kind;
 };
 
-std::vector<Token> tokenize(const std::vector<RichPiece>& pieces) {
+// Per-call working vectors, kept per thread for their capacity.
+struct Scratch {
   std::vector<Token> tokens;
+  std::vector<float> ascent, descent, top;
+};
+
+Scratch& scratch() {
+  thread_local Scratch buffers;
+  return buffers;
+}
+
+void tokenize(std::span<const RichPiece> pieces, std::vector<Token>& tokens) {
+  tokens.clear();
   for (std::size_t p = 0; p < pieces.size(); ++p) {
     const std::string& text = pieces[p].text;
     std::size_t pos = 0;
@@ -43,13 +55,17 @@ std::vector<Token> tokenize(const std::vector<RichPiece>& pieces) {
       pos = end;
     }
   }
-  return tokens;
 }
 
 class Builder {
  public:
-  Builder(const std::vector<RichPiece>& pieces, float wrap_width, const RichTextMetrics& metrics)
-      : pieces_(pieces), wrap_(wrap_width), metrics_(metrics) {}
+  Builder(std::span<const RichPiece> pieces, float wrap_width, const RichTextMetrics& metrics,
+          RichLayout& layout)
+      : pieces_(pieces), wrap_(wrap_width), metrics_(metrics), layout_(layout) {
+    layout_.runs.clear();
+    layout_.width = layout_.height = 0;
+    layout_.rows = 0;
+  }
 
   float width(const Token& t) const {
     return metrics_.width(pieces_[t.piece],
@@ -94,10 +110,15 @@ class Builder {
     }
   }
 
-  RichLayout finish() {
+  void finish(Scratch& buffers) {
     layout_.rows = layout_.runs.empty() ? (pieces_.empty() ? 0 : 1) : row_ + 1;
     // One baseline per row: the tallest ascent above it, the deepest descent below it.
-    std::vector<float> ascent(layout_.rows, 0), descent(layout_.rows, 0);
+    std::vector<float>& ascent = buffers.ascent;
+    std::vector<float>& descent = buffers.descent;
+    std::vector<float>& top = buffers.top;
+    ascent.assign(layout_.rows, 0);
+    descent.assign(layout_.rows, 0);
+    top.assign(layout_.rows, 0);
     if (layout_.runs.empty() && layout_.rows == 1) {
       ascent[0] = metrics_.ascent(pieces_[0]);
       descent[0] = metrics_.line_height(pieces_[0]) - ascent[0];
@@ -107,7 +128,6 @@ class Builder {
       ascent[run.row] = std::max(ascent[run.row], a);
       descent[run.row] = std::max(descent[run.row], metrics_.line_height(pieces_[run.piece]) - a);
     }
-    std::vector<float> top(layout_.rows, 0);
     float y = 0;
     for (std::size_t r = 0; r < layout_.rows; ++r) {
       top[r] = y;
@@ -118,14 +138,13 @@ class Builder {
       run.y = top[run.row] + ascent[run.row] - metrics_.ascent(pieces_[run.piece]);
       layout_.width = std::max(layout_.width, run.x + run.width);
     }
-    return std::move(layout_);
   }
 
  private:
-  const std::vector<RichPiece>& pieces_;
+  std::span<const RichPiece> pieces_;
   float wrap_;
   const RichTextMetrics& metrics_;
-  RichLayout layout_;
+  RichLayout& layout_;
   std::size_t row_ = 0;
   float x_ = 0;
   bool after_wrap_ = false;
@@ -150,8 +169,17 @@ float ImGuiTextMetrics::ascent(const RichPiece& piece) const {
 
 RichLayout layout_rich_text(const std::vector<RichPiece>& pieces, float wrap_width,
                             const RichTextMetrics& metrics) {
-  const std::vector<Token> tokens = tokenize(pieces);
-  Builder builder(pieces, wrap_width, metrics);
+  RichLayout layout;
+  layout_rich_text_into(pieces, wrap_width, metrics, layout);
+  return layout;
+}
+
+void layout_rich_text_into(std::span<const RichPiece> pieces, float wrap_width,
+                           const RichTextMetrics& metrics, RichLayout& layout) {
+  Scratch& buffers = scratch();
+  std::vector<Token>& tokens = buffers.tokens;
+  tokenize(pieces, tokens);
+  Builder builder(pieces, wrap_width, metrics, layout);
   for (std::size_t i = 0; i < tokens.size();) {
     const Token& token = tokens[i];
     if (token.kind == Token::Break) {
@@ -186,10 +214,10 @@ RichLayout layout_rich_text(const std::vector<RichPiece>& pieces, float wrap_wid
       }
     }
   }
-  return builder.finish();
+  builder.finish(buffers);
 }
 
-void draw_rich_text(ImDrawList& painter, ImVec2 origin, const std::vector<RichPiece>& pieces,
+void draw_rich_text(ImDrawList& painter, ImVec2 origin, std::span<const RichPiece> pieces,
                     const RichLayout& layout) {
   for (const PlacedRun& run : layout.runs) {
     const RichPiece& piece = pieces[run.piece];
@@ -199,8 +227,10 @@ void draw_rich_text(ImDrawList& painter, ImVec2 origin, const std::vector<RichPi
   }
 }
 
-void rich_text_label(const std::vector<RichPiece>& pieces, float wrap_width) {
-  const RichLayout layout = layout_rich_text(pieces, wrap_width, ImGuiTextMetrics{});
+void rich_text_label(std::span<const RichPiece> pieces, float wrap_width) {
+  // Kept per thread for the capacity of its runs; labels are laid out one at a time.
+  thread_local RichLayout layout;
+  layout_rich_text_into(pieces, wrap_width, ImGuiTextMetrics{}, layout);
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(layout.width, layout.height));
   if (ImGui::IsItemVisible()) draw_rich_text(*ImGui::GetWindowDrawList(), origin, pieces, layout);

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,12 +54,16 @@ struct RichLayout {
 // end up at a row's start after a break are dropped; rows share one baseline per row.
 RichLayout layout_rich_text(const std::vector<RichPiece>& pieces, float wrap_width,
                             const RichTextMetrics& metrics);
+// The same layout written into `layout`, reusing its capacity (and working buffers kept per
+// thread), so that laying out a label every frame allocates nothing once warm.
+void layout_rich_text_into(std::span<const RichPiece> pieces, float wrap_width,
+                           const RichTextMetrics& metrics, RichLayout& layout);
 
 // Paints a layout with its top left corner at `origin`.
-void draw_rich_text(ImDrawList& painter, ImVec2 origin, const std::vector<RichPiece>& pieces,
+void draw_rich_text(ImDrawList& painter, ImVec2 origin, std::span<const RichPiece> pieces,
                     const RichLayout& layout);
 
 // A label of the pieces wrapped at `wrap_width`, added as one item at the cursor.
-void rich_text_label(const std::vector<RichPiece>& pieces, float wrap_width);
+void rich_text_label(std::span<const RichPiece> pieces, float wrap_width);
 
 }  // namespace zembril

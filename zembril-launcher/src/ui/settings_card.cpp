@@ -50,43 +50,75 @@ void append_one_decimal(std::string& out, float value) {
 
 }  // namespace
 
-std::string version_label(std::string_view name, const std::vector<std::string>& installed,
-                          std::optional<std::string_view> sibling_version) {
+void version_label_into(std::string& out, std::string_view name,
+                        const std::vector<std::string>& installed,
+                        std::optional<std::string_view> sibling_version) {
   const bool is_installed = std::ranges::find(installed, name) != installed.end() ||
                             (sibling_version && *sibling_version == name);
-  std::string text(name);
-  if (is_installed) text += " (installée)";
+  out.assign(name);
+  if (is_installed) out += " (installée)";
+}
+
+std::string version_label(std::string_view name, const std::vector<std::string>& installed,
+                          std::optional<std::string_view> sibling_version) {
+  std::string text;
+  version_label_into(text, name, installed, sibling_version);
   return text;
+}
+
+void latest_version_label_into(std::string& out, const std::vector<std::string>& merged,
+                               bool release_list_loading) {
+  out.assign("Dernière version");
+  if (merged.empty()) return;
+  out += " (";
+  out += merged.front();
+  out += release_list_loading ? ", recherche…)" : ")";
 }
 
 std::string latest_version_label(const std::vector<std::string>& merged,
                                  bool release_list_loading) {
-  if (merged.empty()) return "Dernière version";
-  std::string text = "Dernière version (";
-  text += merged.front();
-  text += release_list_loading ? ", recherche…)" : ")";
+  std::string text;
+  latest_version_label_into(text, merged, release_list_loading);
   return text;
+}
+
+void selected_version_text_into(std::string& out, const std::optional<std::string>& chosen,
+                                const std::string& latest_label,
+                                const std::vector<std::string>& installed,
+                                std::optional<std::string_view> sibling_version) {
+  if (!chosen) {
+    out.assign(latest_label);
+  } else {
+    version_label_into(out, *chosen, installed, sibling_version);
+  }
 }
 
 std::string selected_version_text(const std::optional<std::string>& chosen,
                                   const std::string& latest_label,
                                   const std::vector<std::string>& installed,
                                   std::optional<std::string_view> sibling_version) {
-  if (!chosen) return latest_label;
-  return version_label(*chosen, installed, sibling_version);
+  std::string text;
+  selected_version_text_into(text, chosen, latest_label, installed, sibling_version);
+  return text;
 }
 
-ProgressLine progress_line(const InstallProgress& job) {
+float progress_line_into(std::string& text, const InstallProgress& job) {
   const float downloaded = static_cast<float>(job.downloaded);
   const float total = static_cast<float>(job.total);
-  std::string text = "Téléchargement de la ";
+  text.assign("Téléchargement de la ");
   text += job.version;
   text += " : ";
   append_one_decimal(text, downloaded / MEBIBYTE);
   text += " / ";
   append_one_decimal(text, total / MEBIBYTE);
   text += " Mo";
-  return {downloaded / std::max(total, 1.0f), std::move(text)};
+  return downloaded / std::max(total, 1.0f);
+}
+
+ProgressLine progress_line(const InstallProgress& job) {
+  ProgressLine line;
+  line.fraction = progress_line_into(line.text, job);
+  return line;
 }
 
 void identity_row_ui(const std::optional<profile::Identity>& identity) {
@@ -119,32 +151,40 @@ void version_row_ui(VersionRowData& row) {
 
 void version_combo_list(VersionRowData& row) {
   selectable_value(row, std::nullopt, row.latest_label);
+  // One label buffer for every entry; the popup is drawn on the UI thread only.
+  thread_local std::string text;
   for (const std::string& name : row.merged) {
-    selectable_value(row, name, version_label(name, row.installed, row.sibling_version));
+    version_label_into(text, name, row.installed, row.sibling_version);
+    selectable_value(row, name, text);
   }
 }
 
 void settings_card_ui(LauncherApp& app) {
   identity_row_ui(app.identity);
 
-  // Version data, made anew every frame.
+  // Version data, made anew every frame into buffers that keep their capacity.
+  MainScreenBuffers& buffers = app.screen_buffers;
   const std::optional<std::string_view> sibling_version =
       app.sibling_game ? std::optional<std::string_view>(LAUNCHER_VERSION) : std::nullopt;
-  const std::vector<std::string> merged =
-      merged_version_list(release_list_snapshot(app.release_slot), app.installed, sibling_version);
+  release_list_snapshot_into(app.release_slot, buffers.releases);
+  merged_version_list_into(buffers.releases, app.installed, sibling_version, buffers.merged);
   const bool loading = std::holds_alternative<ReleasesLoading>(*app.release_slot.lock());
 
   bool changed = false;
-  std::string latest = latest_version_label(merged, loading);
-  VersionRowData row{
-      selected_version_text(app.settings.version, latest, app.installed, sibling_version),
-      std::move(latest),
-      changed,
-      app.settings.version,
-      merged,
-      app.installed,
-      sibling_version};
+  latest_version_label_into(buffers.latest_label, buffers.merged, loading);
+  selected_version_text_into(buffers.selected_text, app.settings.version, buffers.latest_label,
+                             app.installed, sibling_version);
+  // The row owns its two texts; they are lent to it and taken back, buffers and all.
+  VersionRowData row{std::move(buffers.selected_text),
+                     std::move(buffers.latest_label),
+                     changed,
+                     app.settings.version,
+                     buffers.merged,
+                     app.installed,
+                     sibling_version};
   version_row_ui(row);
+  buffers.selected_text = std::move(row.selected_text);
+  buffers.latest_label = std::move(row.latest_label);
 
   if (ImGui::Checkbox("Afficher la console du jeu", &app.settings.console)) changed = true;
 
@@ -157,9 +197,9 @@ void settings_card_ui(LauncherApp& app) {
   // The install slot stays locked while its line is drawn, so the line shows one consistent job.
   const auto job = app.install_slot.lock();
   if (job->has_value()) {
-    const ProgressLine line = progress_line(**job);
-    ImGui::ProgressBar(std::clamp(line.fraction, 0.0f, 1.0f), ImVec2(-FLT_MIN, 0),
-                       line.text.c_str());
+    const float fraction = progress_line_into(buffers.progress_text, **job);
+    ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), ImVec2(-FLT_MIN, 0),
+                       buffers.progress_text.c_str());
   } else if (!app.status.empty()) {
     label(app.status);
   }

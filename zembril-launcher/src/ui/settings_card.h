@@ -12,19 +12,30 @@
 
 namespace zembril {
 
+// The "_into" forms write the same text into a caller's string and reuse its buffer.
+
 // "{} (installée)" when the name is, byte for byte, an installed name or the sibling version;
 // else the bare name.
 std::string version_label(std::string_view name, const std::vector<std::string>& installed,
                           std::optional<std::string_view> sibling_version);
+void version_label_into(std::string& out, std::string_view name,
+                        const std::vector<std::string>& installed,
+                        std::optional<std::string_view> sibling_version);
 
 // The entry that stands for "the newest version" (no version chosen).
 std::string latest_version_label(const std::vector<std::string>& merged, bool release_list_loading);
+void latest_version_label_into(std::string& out, const std::vector<std::string>& merged,
+                               bool release_list_loading);
 
 // What the combo box shows while closed.
 std::string selected_version_text(const std::optional<std::string>& chosen,
                                   const std::string& latest_label,
                                   const std::vector<std::string>& installed,
                                   std::optional<std::string_view> sibling_version);
+void selected_version_text_into(std::string& out, const std::optional<std::string>& chosen,
+                                const std::string& latest_label,
+                                const std::vector<std::string>& installed,
+                                std::optional<std::string_view> sibling_version);
 
 // The download's progress bar: fraction (not yet clamped) and its text.
 struct ProgressLine {
@@ -32,6 +43,8 @@ struct ProgressLine {
   std::string text;
 };
 ProgressLine progress_line(const InstallProgress& job);
+// The same text written into `text`, reusing its buffer; returns the fraction (not clamped).
+float progress_line_into(std::string& text, const InstallProgress& job);
 
 // What the version row reads and changes in one frame.
 struct VersionRowData {
