@@ -28,6 +28,8 @@ std::unique_ptr<ShellApp> create_app(const std::shared_ptr<GuiContext>& gui) {
   return std::make_unique<LauncherShellApp>(gui);
 }
 
-WindowOptions launcher_window_options() { return WindowOptions{"Zembril", 960, 600, 760, 500}; }
+WindowOptions launcher_window_options() {
+  return WindowOptions{"Zembril", 960, 600, 760, 500, add_launcher_fonts};
+}
 
 }  // namespace zembril

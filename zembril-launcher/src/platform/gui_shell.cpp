@@ -13,6 +13,7 @@
 #include <chrono>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -223,6 +224,15 @@ void frame_loop(GLFWwindow* window, ShellApp& app, const std::shared_ptr<ShellGu
 
 std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
                                                const CreateApp& create_app) {
+  // Rasterising the glyphs needs no window: it runs beside the window system's start.
+  ImFontAtlas atlas;
+  std::jthread font_builder([&atlas, &options] {
+    if (options.add_fonts) options.add_fonts(atlas);
+    unsigned char* pixels = nullptr;
+    int atlas_width = 0, atlas_height = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &atlas_width, &atlas_height);  // builds the atlas
+  });
+
   last_glfw_error.clear();
   glfwSetErrorCallback(on_glfw_error);
   if (!glfwInit()) return std::unexpected(glfw_failure("cannot start the window system"));
@@ -242,7 +252,8 @@ std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
   glfwSwapInterval(1);
 
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  font_builder.join();
+  ImGui::CreateContext(&atlas);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of the window or the interface is kept between runs
   io.LogFilename = nullptr;

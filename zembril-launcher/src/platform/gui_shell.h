@@ -9,12 +9,17 @@
 
 #include "platform/gui_context.h"
 
+struct ImFontAtlas;
+
 namespace zembril {
 
 struct WindowOptions {
   std::string title;
   int width = 0, height = 0;          // inner size in points
   int min_width = 0, min_height = 0;  // smallest inner size
+  // Adds the fonts to the atlas the ImGui context will use. The shell calls it, and rasterises
+  // the atlas, on a worker thread while the window system starts, so that cost is hidden.
+  std::function<void(ImFontAtlas&)> add_fonts;
 };
 
 // What the shell runs: update is called once per drawn frame, between ImGui's NewFrame and Render.

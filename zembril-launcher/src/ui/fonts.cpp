@@ -55,8 +55,7 @@ std::span<const std::uint8_t> face_data(FontFace face) {
 
 }  // namespace
 
-void load_launcher_fonts() {
-  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+void add_launcher_fonts(ImFontAtlas& atlas) {
   std::size_t slot = 0;
   for (const FaceSizes& face : FACES) {
     const std::span<const std::uint8_t> data = face_data(face.face);
@@ -66,11 +65,18 @@ void load_launcher_fonts() {
       config.FontDataOwnedByAtlas = false;
       config.OversampleH = 2;
       ImFont* font =
-          atlas->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.data()),
+          atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.data()),
                                       static_cast<int>(data.size()), size, &config, GLYPH_RANGES);
-      loaded[slot++] = {atlas, face.face, size, font};
+      loaded[slot++] = {&atlas, face.face, size, font};
     }
   }
+}
+
+void load_launcher_fonts() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  // A fresh atlas holds no fonts; the shell's holds ours already.
+  const bool present = loaded.front().atlas == atlas && atlas->Fonts.contains(loaded.front().font);
+  if (!present) add_launcher_fonts(*atlas);
 }
 
 ImFont* launcher_font(FontFace face, float size) {
