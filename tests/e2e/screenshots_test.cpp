@@ -212,16 +212,23 @@ TEST_F(RealWindow, ASkinPickedThroughTheGtkDialogIsCopiedIntoTheHomeAndTurns) {
   const auto dialog = test::find_window(xvfb.display(), "Choisir un skin .*", 15s);
   ASSERT_TRUE(dialog) << test::file_text(output / "launcher-pick.log");
   test::screenshot(xvfb.display(), *dialog, output / "pick-2-dialog.png");
-  std::printf("activate: %s\n", xdotool("windowactivate --sync " + *dialog).c_str());
-  std::printf("focus: %s\n", xdotool("getwindowfocus").c_str());
-  std::printf("ctrl+l: %s\n", xdotool("key --clearmodifiers ctrl+l").c_str());
-  std::printf("type: %s\n", xdotool("type --delay 10 '" + picked.string() + "'").c_str());
-  test::screenshot(xvfb.display(), *dialog, output / "pick-2b-typed.png");
-  std::printf("return: %s\n", xdotool("key Return").c_str());
-
+  xdotool("windowactivate --sync " + *dialog);
+  xdotool("key --clearmodifiers ctrl+l");
+  xdotool("type --delay 10 '" + picked.string() + "'");
+  test::screenshot(xvfb.display(), *dialog, output / "pick-3-typed.png");
+  // The location field takes the typed path in a moment of its own: Enter again while the
+  // dialog is still there.
+  const bool closed = test::wait_until(
+      [&] {
+        if (xdotool("search --name '^Choisir un skin '").empty()) return true;
+        xdotool("key --clearmodifiers Return");
+        return false;
+      },
+      15s, 500ms);
+  ASSERT_TRUE(closed) << "the dialog did not close; see " << output;
   EXPECT_TRUE(test::wait_until(
       [&] { return read_all(home / "skin.png") == read_all(picked); }, 15s));
-  const auto after = shoot_until("pick-3-after.png", full_screen(960, 600, true));
+  const auto after = shoot_until("pick-4-after.png", full_screen(960, 600, true));
   ASSERT_TRUE(after);
   EXPECT_TRUE(full_screen(960, 600, true)(*after)) << "no figure after the pick; see " << output;
   EXPECT_TRUE(launcher->running());
