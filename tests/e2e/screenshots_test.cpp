@@ -39,8 +39,9 @@ test::TestPng red_skin() {
   return png;
 }
 bool skin_coloured(test::Rgb p) { return p.r >= 250 && p.g <= 4; }
-// Card texts are light; the card's fill over the landscape stays below 62 in every channel.
-bool text_coloured(test::Rgb p) { return std::min({p.r, p.g, p.b}) >= 120; }
+// Card texts are light or golden; the card's fill over the landscape stays below 62 in every
+// channel.
+bool text_coloured(test::Rgb p) { return std::max({p.r, p.g, p.b}) >= 120; }
 
 ScreenRect window_rect(int width, int height) { return {0, 0, float(width), float(height)}; }
 
@@ -58,9 +59,10 @@ std::string read_all(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// Where the launcher draws "Choisir un skin…" in a window of that size: the same screen drawn
-// in a headless frame with the same fonts and theme, in a home without a skin.
-std::optional<ImVec2> choose_button_text_at(int width, int height) {
+// Where the launcher draws each text in a window of that size, when it draws it: the same
+// screen drawn in a headless frame with the same fonts and theme, in a home without a skin.
+std::vector<std::optional<ImVec2>> headless_text_places(int width, int height,
+                                                        const std::vector<std::string>& texts) {
   test::TempDir root;
   test::EnvOverride env;
   env.set("ZEMBRIL_HOME", (root.path() / "home").string());
@@ -75,9 +77,12 @@ std::optional<ImVec2> choose_button_text_at(int width, int height) {
   LauncherApp app(gui, config);
   test::wait_for_release_fetch(app);
   harness.frames(3, [&] { test::in_central_panel([&] { main_screen_ui(app, gui, false); }); });
-  const auto found = harness.text_positions("Choisir un skin\u2026");
-  if (found.empty()) return std::nullopt;
-  return found.front();
+  std::vector<std::optional<ImVec2>> places;
+  for (const std::string& text : texts) {
+    const auto found = harness.text_positions(text);
+    places.push_back(found.empty() ? std::nullopt : std::optional(found.front()));
+  }
+  return places;
 }
 
 // The offline launcher copied alone into a temporary directory (no game beside it), started
@@ -198,8 +203,15 @@ TEST_F(RealWindow, TheSkinTurnsAndTheBuiltInNotesShowAt960By600AndAtTheMinimum76
 }
 
 TEST_F(RealWindow, ASkinPickedThroughTheGtkDialogIsCopiedIntoTheHomeAndTurns) {
-  const auto button = choose_button_text_at(960, 600);
-  ASSERT_TRUE(button);
+  const auto places =
+      headless_text_places(960, 600, {"Choisir un skin\u2026", "Skin par d\u00e9faut"});
+  ASSERT_TRUE(places[0] && places[1]);
+  const ImVec2 button = *places[0];
+  // The skin caption's line, as wide as the card.
+  const ScreenRect profile = main_screen_layout(window_rect(960, 600)).profile_card;
+  const ScreenRect caption{profile.x0, places[1]->y, profile.x1, places[1]->y + 16};
+  const ScreenRect settings =
+      main_screen_layout(window_rect(960, 600)).settings_card.shrunk(CARD_PADDING);
   const auto picked = root.path() / "pictures" / "rouge.png";
   std::filesystem::create_directories(picked.parent_path());
   test::write_png(picked, red_skin());
@@ -208,7 +220,7 @@ TEST_F(RealWindow, ASkinPickedThroughTheGtkDialogIsCopiedIntoTheHomeAndTurns) {
   const auto before = shoot_until("pick-1-before.png", full_screen(960, 600, false));
   ASSERT_TRUE(before && full_screen(960, 600, false)(*before)) << "see " << output;
 
-  test::click_in_window(xvfb.display(), *window, int(button->x + 12), int(button->y + 7));
+  test::click_in_window(xvfb.display(), *window, int(button.x + 12), int(button.y + 7));
   const auto dialog = test::find_window(xvfb.display(), "Choisir un skin .*", 15s);
   ASSERT_TRUE(dialog) << test::file_text(output / "launcher-pick.log");
   test::screenshot(xvfb.display(), *dialog, output / "pick-2-dialog.png");
@@ -231,6 +243,14 @@ TEST_F(RealWindow, ASkinPickedThroughTheGtkDialogIsCopiedIntoTheHomeAndTurns) {
   const auto after = shoot_until("pick-4-after.png", full_screen(960, 600, true));
   ASSERT_TRUE(after);
   EXPECT_TRUE(full_screen(960, 600, true)(*after)) << "no figure after the pick; see " << output;
+  // "Ton skin" replaced "Skin par défaut", and "Skin choisi." came below the settings.
+  EXPECT_GT(count_changed_pixels(*before, *after, caption,
+                                 [](test::Rgb a, test::Rgb b) {
+                                   return text_coloured(a) != text_coloured(b);
+                                 }),
+            40);
+  EXPECT_GT(count_pixels(*after, settings, text_coloured),
+            count_pixels(*before, settings, text_coloured) + 40);
   EXPECT_TRUE(launcher->running());
 }
 
