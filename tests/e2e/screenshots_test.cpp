@@ -39,9 +39,9 @@ test::TestPng red_skin() {
   return png;
 }
 bool skin_coloured(test::Rgb p) { return p.r >= 250 && p.g <= 4; }
-// Card texts are light or golden; the card's fill over the landscape stays below 62 in every
-// channel.
-bool text_coloured(test::Rgb p) { return std::max({p.r, p.g, p.b}) >= 120; }
+// Card texts are light, grey or golden; the card's fill (12, 13, 18) at 205/255 over any
+// landscape colour stays below 66 in every channel.
+bool text_coloured(test::Rgb p) { return std::max({p.r, p.g, p.b}) >= 80; }
 
 ScreenRect window_rect(int width, int height) { return {0, 0, float(width), float(height)}; }
 
@@ -181,6 +181,12 @@ TEST_F(RealWindow, TheSkinTurnsAndTheBuiltInNotesShowAt960By600AndAtTheMinimum76
   const auto first = shoot_until("960x600-a.png", full_screen(960, 600, true));
   ASSERT_TRUE(first && full_screen(960, 600, true)(*first))
       << "no picture with the figure and the notes; see " << output;
+  // The news card's header names the built-in section where a headless frame draws it.
+  const auto title = headless_text_places(960, 600, {"1.0.1 \u2014 Des amis plus fluides"})[0];
+  ASSERT_TRUE(title);
+  EXPECT_GT(count_pixels(*first, {title->x, title->y, title->x + 140, title->y + 12}, text_coloured),
+            40);
+
   const ScreenRect preview = preview_rect(960, 600);
   auto turned = [&](const test::Picture& p) {
     return full_screen(960, 600, true)(p) &&
