@@ -50,8 +50,7 @@ int count_pixels(const Picture& picture, const ScreenRect& rect,
 
 int count_changed_pixels(const Picture& a, const Picture& b, const ScreenRect& rect,
                          const std::function<bool(Rgb, Rgb)>& keep) {
-  const PixelSpan span =
-      clipped(rect, std::min(a.width, b.width), std::min(a.height, b.height));
+  const PixelSpan span = clipped(rect, std::min(a.width, b.width), std::min(a.height, b.height));
   int count = 0;
   for (int y = span.y0; y < span.y1; ++y)
     for (int x = span.x0; x < span.x1; ++x)

@@ -22,7 +22,9 @@ struct Picture {
   int height = 0;
   std::vector<Rgb> pixels;  // rows top to bottom
 
-  Rgb at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  Rgb at(int x, int y) const {
+    return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  }
 };
 
 // The PNG file as 8-bit RGB; nothing when it cannot be read.
@@ -34,7 +36,8 @@ int count_pixels(const Picture& picture, const ScreenRect& rect,
 
 // Pixels inside rect (clipped to both pictures) that differ between them and for which
 // keep(a, b) holds.
-int count_changed_pixels(const Picture& a, const Picture& b, const ScreenRect& rect,
-                         const std::function<bool(Rgb, Rgb)>& keep = [](Rgb, Rgb) { return true; });
+int count_changed_pixels(
+    const Picture& a, const Picture& b, const ScreenRect& rect,
+    const std::function<bool(Rgb, Rgb)>& keep = [](Rgb, Rgb) { return true; });
 
 }  // namespace zembril::test

@@ -38,15 +38,22 @@ test::TestPng red_skin() {
       png.rows.insert(png.rows.end(), {255, 0, std::uint8_t((x * 4) ^ (y * 2)), 255});
   return png;
 }
-bool skin_coloured(test::Rgb p) { return p.r >= 250 && p.g <= 4; }
+bool skin_coloured(test::Rgb p) {
+  return p.r >= 250 && p.g <= 4;
+}
 // Card texts are light, grey or golden; the card's fill (12, 13, 18) at 205/255 over any
 // landscape colour stays below 66 in every channel.
-bool text_coloured(test::Rgb p) { return std::max({p.r, p.g, p.b}) >= 80; }
+bool text_coloured(test::Rgb p) {
+  return std::max({p.r, p.g, p.b}) >= 80;
+}
 
-ScreenRect window_rect(int width, int height) { return {0, 0, float(width), float(height)}; }
+ScreenRect window_rect(int width, int height) {
+  return {0, 0, float(width), float(height)};
+}
 
 ScreenRect preview_rect(int width, int height) {
-  const ScreenRect child = main_screen_layout(window_rect(width, height)).profile_card.shrunk(CARD_PADDING);
+  const ScreenRect child =
+      main_screen_layout(window_rect(width, height)).profile_card.shrunk(CARD_PADDING);
   return {child.x0, child.y0, child.x1, child.y0 + skin_preview_height(child.height(), true)};
 }
 
@@ -113,8 +120,8 @@ class RealWindow : public ::testing::Test {
         {"NO_AT_BRIDGE", "1"},
         {"GSETTINGS_BACKEND", "memory"},
         {"DBUS_SESSION_BUS_ADDRESS", "disabled:"}};
-    for (const char* proxy : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY",
-                              "HTTPS_PROXY", "ALL_PROXY"})
+    for (const char* proxy :
+         {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"})
       env[proxy] = std::nullopt;
     launcher.emplace(launcher_exe, env, output / log_name);
     window = test::find_window(xvfb.display(), "Zembril", 20s);
@@ -145,7 +152,7 @@ class RealWindow : public ::testing::Test {
         [&] {
           std::filesystem::remove(png);
           picture = test::screenshot(xvfb.display(), *window, png) ? test::read_picture(png)
-                                                                    : std::nullopt;
+                                                                   : std::nullopt;
           return picture && good(*picture);
         },
         timeout, 100ms);
@@ -166,8 +173,7 @@ std::function<bool(const test::Picture&)> full_screen(int width, int height, boo
   return [=](const test::Picture& p) {
     if (p.width != width || p.height != height) return false;
     const bool figure = count_pixels(p, preview_rect(width, height), skin_coloured) > 300;
-    return figure == with_figure &&
-           count_pixels(p, news_rect(width, height), text_coloured) > 300;
+    return figure == with_figure && count_pixels(p, news_rect(width, height), text_coloured) > 300;
   };
 }
 
@@ -184,8 +190,8 @@ TEST_F(RealWindow, TheSkinTurnsAndTheBuiltInNotesShowAt960By600AndAtTheMinimum76
   // The news card's header names the built-in section where a headless frame draws it.
   const auto title = headless_text_places(960, 600, {"1.0.1 \u2014 Des amis plus fluides"})[0];
   ASSERT_TRUE(title);
-  EXPECT_GT(count_pixels(*first, {title->x, title->y, title->x + 140, title->y + 12}, text_coloured),
-            40);
+  EXPECT_GT(
+      count_pixels(*first, {title->x, title->y, title->x + 140, title->y + 12}, text_coloured), 40);
 
   const ScreenRect preview = preview_rect(960, 600);
   auto turned = [&](const test::Picture& p) {
@@ -244,16 +250,15 @@ TEST_F(RealWindow, ASkinPickedThroughTheGtkDialogIsCopiedIntoTheHomeAndTurns) {
       },
       15s, 500ms);
   ASSERT_TRUE(closed) << "the dialog did not close; see " << output;
-  EXPECT_TRUE(test::wait_until(
-      [&] { return read_all(home / "skin.png") == read_all(picked); }, 15s));
+  EXPECT_TRUE(
+      test::wait_until([&] { return read_all(home / "skin.png") == read_all(picked); }, 15s));
   const auto after = shoot_until("pick-4-after.png", full_screen(960, 600, true));
   ASSERT_TRUE(after);
   EXPECT_TRUE(full_screen(960, 600, true)(*after)) << "no figure after the pick; see " << output;
   // "Ton skin" replaced "Skin par défaut", and "Skin choisi." came below the settings.
-  EXPECT_GT(count_changed_pixels(*before, *after, caption,
-                                 [](test::Rgb a, test::Rgb b) {
-                                   return text_coloured(a) != text_coloured(b);
-                                 }),
+  EXPECT_GT(count_changed_pixels(
+                *before, *after, caption,
+                [](test::Rgb a, test::Rgb b) { return text_coloured(a) != text_coloured(b); }),
             40);
   EXPECT_GT(count_pixels(*after, settings, text_coloured),
             count_pixels(*before, settings, text_coloured) + 40);
