@@ -130,8 +130,9 @@ std::string window_state(const std::string& display, const std::string& window) 
 
 bool screenshot(const std::string& display, const std::string& window,
                 const std::filesystem::path& png) {
-  command_output("import -display " + display + " -window " + window + " " + png.string() +
-                 " 2>&1");
+  // import asks for a window to be clicked when the given one has gone: bounded, never a hang.
+  command_output("timeout 20 import -display " + display + " -window " + window + " " +
+                 png.string() + " 2>&1");
   return std::filesystem::exists(png) && std::filesystem::file_size(png) > 0;
 }
 
