@@ -165,16 +165,23 @@ TEST_F(GuiShell, ContinuousRepaintsArePacedAndDoNotSpin) {
 #endif
 }
 
-TEST_F(GuiShell, TexturesAreNearestClampedAndDeletedWithTheirLastReference) {
+TEST_F(GuiShell, TexturesAreNearestClampedAndDeletedAfterTheFrameThatDroppedThem) {
   GLint min_filter = 0, mag_filter = 0, wrap_s = 0, wrap_t = 0, width = 0, format = 0;
-  bool wrong_size_refused = false, deleted = false;
+  bool wrong_size_refused = false, kept_for_its_frame = false, deleted = false;
+  GLuint name = 0;
   auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
     return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>& gui) {
+      if (app.frames > 1) {
+        // The frame that dropped it has been rendered: now the name is gone.
+        deleted = glIsTexture(name) == GL_FALSE;
+        app.quit = true;
+        return;
+      }
       std::vector<std::uint8_t> pixels(64 * 64 * 4, 200);
       auto texture = gui->create_texture(pixels, 64, 64);
       ASSERT_NE(texture, nullptr);
       EXPECT_EQ(texture->width(), 64);
-      auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(texture->id()));
+      name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(texture->id()));
       glBindTexture(GL_TEXTURE_2D, name);
       glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min_filter);
       glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag_filter);
@@ -184,9 +191,10 @@ TEST_F(GuiShell, TexturesAreNearestClampedAndDeletedWithTheirLastReference) {
       glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
       glBindTexture(GL_TEXTURE_2D, 0);
       wrong_size_refused = gui->create_texture(std::span(pixels).first(10), 64, 64) == nullptr;
+      // Dropped mid-frame (a skin reload by a click): this frame's draw list may still use it.
       texture.reset();
-      deleted = glIsTexture(name) == GL_FALSE;
-      app.quit = true;
+      kept_for_its_frame = glIsTexture(name) == GL_TRUE;
+      gui->request_repaint();
     });
   });
   ASSERT_TRUE(result.has_value()) << result.error();
@@ -197,6 +205,7 @@ TEST_F(GuiShell, TexturesAreNearestClampedAndDeletedWithTheirLastReference) {
   EXPECT_EQ(width, 64);
   EXPECT_EQ(format, GL_RGBA8);
   EXPECT_TRUE(wrong_size_refused);
+  EXPECT_TRUE(kept_for_its_frame);
   EXPECT_TRUE(deleted);
 }
 

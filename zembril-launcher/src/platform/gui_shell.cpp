@@ -33,11 +33,34 @@ std::string glfw_failure(const char* what) {
   return last_glfw_error.empty() ? std::string(what) : std::string(what) + ": " + last_glfw_error;
 }
 
-// A texture in the OpenGL renderer; deleted on the UI thread with the last reference.
+// Texture names whose last reference went. A texture can be dropped while the frame being
+// built still draws it (a skin reloaded by a click), so names are deleted only after that
+// frame was rendered.
+class TextureGraveyard {
+ public:
+  void bury(GLuint name) {
+    std::lock_guard lock(mutex_);
+    names_.push_back(name);
+  }
+  // UI thread, with the GL context current, after rendering.
+  void flush() {
+    std::lock_guard lock(mutex_);
+    if (names_.empty()) return;
+    glDeleteTextures(static_cast<GLsizei>(names_.size()), names_.data());
+    names_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<GLuint> names_;
+};
+
+// A texture in the OpenGL renderer; its name is deleted after the frame it was dropped in.
 class GlTexture : public Texture {
  public:
-  GlTexture(GLuint name, int width, int height) : name_(name), width_(width), height_(height) {}
-  ~GlTexture() override { glDeleteTextures(1, &name_); }
+  GlTexture(GLuint name, int width, int height, std::shared_ptr<TextureGraveyard> graveyard)
+      : name_(name), width_(width), height_(height), graveyard_(std::move(graveyard)) {}
+  ~GlTexture() override { graveyard_->bury(name_); }
   void* id() const override { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(name_)); }
   int width() const override { return width_; }
   int height() const override { return height_; }
@@ -45,6 +68,7 @@ class GlTexture : public Texture {
  private:
   GLuint name_;
   int width_, height_;
+  std::shared_ptr<TextureGraveyard> graveyard_;
 };
 
 // The handle workers share: repaint flag and window commands, drained by the UI thread.
@@ -86,8 +110,11 @@ class ShellGuiContext : public GuiContext {
       glDeleteTextures(1, &name);
       return nullptr;
     }
-    return std::make_shared<GlTexture>(name, width, height);
+    return std::make_shared<GlTexture>(name, width, height, graveyard_);
   }
+
+  // UI thread, after rendering: deletes the textures dropped since the last call.
+  void delete_dropped_textures() { graveyard_->flush(); }
 
   // UI thread: whether a repaint was asked for since the last call.
   bool take_repaint() { return repaint_.exchange(false); }
@@ -110,6 +137,7 @@ class ShellGuiContext : public GuiContext {
   }
 
   std::atomic<bool> repaint_{false};
+  std::shared_ptr<TextureGraveyard> graveyard_ = std::make_shared<TextureGraveyard>();
   std::mutex mutex_;
   std::vector<WindowCommand> commands_;
   bool closed_ = false;
@@ -158,7 +186,8 @@ std::chrono::nanoseconds frame_period() {
   return std::chrono::nanoseconds(1'000'000'000LL / refresh);
 }
 
-void draw_frame(GLFWwindow* window, ShellApp& app, const std::shared_ptr<GuiContext>& gui) {
+void draw_frame(GLFWwindow* window, ShellApp& app, const std::shared_ptr<GuiContext>& gui,
+                ShellGuiContext& shell) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
   ImGui::NewFrame();
@@ -176,6 +205,7 @@ void draw_frame(GLFWwindow* window, ShellApp& app, const std::shared_ptr<GuiCont
   glClearColor(0.f, 0.f, 0.f, 1.f);
   glClear(GL_COLOR_BUFFER_BIT);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  shell.delete_dropped_textures();
   glfwSwapBuffers(window);
 }
 
@@ -215,7 +245,7 @@ void frame_loop(GLFWwindow* window, ShellApp& app, const std::shared_ptr<ShellGu
     }
     last_frame = now;
     --frames_wanted;
-    draw_frame(window, app, handle);
+    draw_frame(window, app, handle, *gui);
     glfwPollEvents();
   }
 }
@@ -280,6 +310,7 @@ std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
     }
     // The application goes first: its textures belong to this renderer.
   }
+  gui->delete_dropped_textures();
   gui->close();
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplGlfw_Shutdown();
