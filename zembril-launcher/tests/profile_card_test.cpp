@@ -171,6 +171,20 @@ TEST_F(ProfileCard, AValidPickCreatesTheHomeCopiesAndShowsTheResetButtonAtOnce) 
   EXPECT_TRUE(drew_texture(*app->skin_texture)) << "the figure is painted from the skin";
 }
 
+TEST_F(ProfileCard, PickingTheCurrentSkinFileItselfKeepsItAndConfirms) {
+  std::filesystem::create_directories(app->home);
+  test::write_png(app->home / "skin.png", test::rgba_pattern(64, 64));
+  const std::string before = read_all(app->home / "skin.png");
+  app->reload_skin_preview(gui);
+  dialog_answer = app->home / "skin.png";
+
+  click_choose();
+  EXPECT_EQ(app->status, "Skin choisi.");
+  EXPECT_EQ(read_all(app->home / "skin.png"), before);
+  EXPECT_TRUE(app->custom_skin);
+  EXPECT_NE(app->skin_texture, nullptr);
+}
+
 TEST_F(ProfileCard, ACopyThatFailsIsReportedAndThePreviewReloaded) {
   dialog_answer = root.path() / "picked.png";
   test::write_png(*dialog_answer, test::rgba_pattern(64, 64));

@@ -21,9 +21,12 @@ void choose_skin_file(LauncherApp& app, const std::shared_ptr<GuiContext>& gui) 
   }
   std::error_code error;
   std::filesystem::create_directories(app.home, error);
-  if (!error) {
-    std::filesystem::copy_file(*picked, app.home / "skin.png",
-                               std::filesystem::copy_options::overwrite_existing, error);
+  const std::filesystem::path target = app.home / "skin.png";
+  // Picking skin.png itself leaves nothing to copy: the file already holds the picked bytes.
+  if (!error && !std::filesystem::equivalent(*picked, target, error)) {
+    error.clear();  // a missing skin.png is no error here; the copy reports its own
+    std::filesystem::copy_file(*picked, target, std::filesystem::copy_options::overwrite_existing,
+                               error);
   }
   app.status = error ? "Impossible de copier le skin : " + error.message() : "Skin choisi.";
   app.reload_skin_preview(gui);
