@@ -74,7 +74,8 @@ std::expected<std::string, std::string> download(HttpStream& stream, const fs::p
     auto n = stream.read(buffer);
     if (!n) return std::unexpected("Téléchargement interrompu : " + n.error());
     if (*n == 0) break;
-    EVP_DigestUpdate(digest.get(), buffer.data(), *n);
+    if (EVP_DigestUpdate(digest.get(), buffer.data(), *n) != 1)
+      return std::unexpected("SHA-256 unavailable");
     if (std::fwrite(buffer.data(), 1, *n, file.get()) != *n) return system_text(errno);
     downloaded += *n;
     on_progress(downloaded, std::max(release.size, downloaded));
