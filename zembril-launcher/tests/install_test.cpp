@@ -262,10 +262,8 @@ TEST_F(Install, LocalFileFailuresGiveTheSystemText) {
 }
 
 TEST_F(Install, UnreadableOrHostileArchivesFailWithTheReadersText) {
-  ZipEntry bzip2 = zip_file("data/x.bin", "packed");
-  bzip2.method = test::ZipMethod::Bzip2;
-  ZipEntry encrypted = zip_file("data/x.bin", "secret");
-  encrypted.encrypted = true;
+  const ZipEntry bzip2 = test::zip_bzip2_file("data/x.bin", "packed");
+  const ZipEntry encrypted = test::zip_encrypted_file("data/x.bin", "secret");
   const std::pair<ZipEntry, const char*> hostile[] = {
       {zip_file("../x", "out"), "parent directory"},
       {zip_file("/abs", "out"), "absolute path"},

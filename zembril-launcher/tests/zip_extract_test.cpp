@@ -149,10 +149,8 @@ TEST_F(ZipExtract, AcceptsNamesThatOnlyLookReserved) {
 }
 
 TEST_F(ZipExtract, RefusesOtherMethodsAndEncryption) {
-  ZipEntry bzip2 = zip_file("zembril.exe", "payload");
-  bzip2.method = test::ZipMethod::Bzip2;
-  ZipEntry encrypted = zip_file("zembril.exe", "payload");
-  encrypted.encrypted = true;
+  const ZipEntry bzip2 = test::zip_bzip2_file("zembril.exe", "payload");
+  const ZipEntry encrypted = test::zip_encrypted_file("zembril.exe", "payload");
   const std::pair<ZipEntry, const char*> cases[] = {
       {bzip2, "Compression method not supported"},
       {encrypted, "Encryption method not supported"},

@@ -146,6 +146,18 @@ ZipEntry zip_windows_file(std::string name, std::string content) {
   return entry;
 }
 
+ZipEntry zip_bzip2_file(std::string name, std::string content) {
+  ZipEntry entry = zip_file(std::move(name), std::move(content));
+  entry.method = ZipMethod::Bzip2;
+  return entry;
+}
+
+ZipEntry zip_encrypted_file(std::string name, std::string content) {
+  ZipEntry entry = zip_file(std::move(name), std::move(content));
+  entry.encrypted = true;
+  return entry;
+}
+
 void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries) {
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);

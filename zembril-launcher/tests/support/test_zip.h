@@ -37,6 +37,9 @@ ZipEntry zip_dir(std::string name, std::uint32_t mode = 0755);  // a trailing "/
 ZipEntry zip_symlink(std::string name, std::string target);
 // An entry without Unix attributes, as a Windows archiver writes it.
 ZipEntry zip_windows_file(std::string name, std::string content);
+// Entries the launcher must refuse: another compression method, and AES encryption.
+ZipEntry zip_bzip2_file(std::string name, std::string content);
+ZipEntry zip_encrypted_file(std::string name, std::string content);
 
 // Writes the archive; throws std::runtime_error with the library's text on failure.
 void write_zip(const std::filesystem::path& archive, const std::vector<ZipEntry>& entries);
