@@ -7,7 +7,6 @@
 #include "game/game_wait_thread.h"
 #include "game/install_thread.h"
 #include "launcher/launcher_app.h"
-#include "launcher/version.h"
 #include "platform/process.h"
 #include "ui/player_name.h"
 #include "versions/play_target.h"
@@ -30,10 +29,7 @@ void LauncherApp::play(const std::shared_ptr<GuiContext>& gui) {
   const ReleaseList releases = release_list_snapshot(release_slot);
   std::optional<std::string_view> chosen;
   if (settings.version) chosen = *settings.version;
-  std::optional<std::string_view> sibling_version;
-  if (sibling_game) sibling_version = LAUNCHER_VERSION;
-
-  auto target = resolve_play_target(chosen, releases, installed, sibling_version);
+  auto target = resolve_play_target(chosen, releases, installed, sibling_version(sibling_game));
   if (!target) {
     status = target.error();
     return;

@@ -1,4 +1,5 @@
 // The news cache's rebuild: key first, so unchanged frames read no file and parse nothing.
+#include "game/sibling_game.h"
 #include "news/news_refresh.h"
 
 #include <charconv>
@@ -14,9 +15,8 @@ std::string shown_news_version(const std::optional<std::string>& chosen,
                                const ReleaseList& releases,
                                const std::vector<std::string>& installed, bool sibling_present) {
   if (chosen) return *chosen;
-  const std::optional<std::string_view> sibling =
-      sibling_present ? std::optional<std::string_view>(LAUNCHER_VERSION) : std::nullopt;
-  return std::string(shown_news_version(chosen, merged_version_list(releases, installed, sibling)));
+  return std::string(shown_news_version(
+      chosen, merged_version_list(releases, installed, sibling_version(sibling_present))));
 }
 
 std::string_view shown_news_version(const std::optional<std::string>& chosen,

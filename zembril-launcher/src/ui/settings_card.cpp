@@ -9,7 +9,6 @@
 #include <charconv>
 #include <variant>
 
-#include "launcher/version.h"
 #include "ui/card.h"
 #include "ui/fonts.h"
 #include "versions/release_list_snapshot.h"
@@ -164,16 +163,15 @@ void settings_card_ui(LauncherApp& app) {
 
   // Version data, made anew every frame into buffers that keep their capacity.
   MainScreenBuffers& buffers = app.screen_buffers;
-  const std::optional<std::string_view> sibling_version =
-      app.sibling_game ? std::optional<std::string_view>(LAUNCHER_VERSION) : std::nullopt;
+  const std::optional<std::string_view> sibling = sibling_version(app.sibling_game);
   release_list_snapshot_into(app.release_slot, buffers.releases);
-  merged_version_list_into(buffers.releases, app.installed, sibling_version, buffers.merged);
+  merged_version_list_into(buffers.releases, app.installed, sibling, buffers.merged);
   const bool loading = std::holds_alternative<ReleasesLoading>(*app.release_slot.lock());
 
   bool changed = false;
   latest_version_label_into(buffers.latest_label, buffers.merged, loading);
   selected_version_text_into(buffers.selected_text, app.settings.version, buffers.latest_label,
-                             app.installed, sibling_version);
+                             app.installed, sibling);
   // The row owns its two texts; they are lent to it and taken back, buffers and all.
   VersionRowData row{std::move(buffers.selected_text),
                      std::move(buffers.latest_label),
@@ -181,7 +179,7 @@ void settings_card_ui(LauncherApp& app) {
                      app.settings.version,
                      buffers.merged,
                      app.installed,
-                     sibling_version};
+                     sibling};
   version_row_ui(row);
   buffers.selected_text = std::move(row.selected_text);
   buffers.latest_label = std::move(row.latest_label);
