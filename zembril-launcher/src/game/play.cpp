@@ -8,10 +8,10 @@
 #include "game/install_thread.h"
 #include "launcher/launcher_app.h"
 #include "platform/process.h"
-#include "ui/player_name.h"
 #include "versions/play_target.h"
 #include "versions/release_list_snapshot.h"
 #include "versions/version_rules.h"
+#include "zembril/profile/text.h"
 
 namespace zembril {
 
@@ -57,7 +57,7 @@ void LauncherApp::play(const std::shared_ptr<GuiContext>& gui) {
 void LauncherApp::launch_game(const std::shared_ptr<GuiContext>& gui,
                               const std::filesystem::path& working_dir,
                               const std::filesystem::path& exe) {
-  profile.name = std::string(trim_white_space(name_input));
+  profile.name = std::string(profile::trim_white_space(name_input));
   if (auto saved = profile::save_profile(profile, home); !saved) {
     status = "Impossible d'enregistrer le profil : " + saved.error();
     return;
