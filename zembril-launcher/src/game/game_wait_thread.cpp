@@ -2,8 +2,8 @@
 #include "game/game_wait_thread.h"
 
 #include <cstdio>
-#include <system_error>
-#include <thread>
+
+#include "launcher/worker_thread.h"
 
 namespace zembril {
 
@@ -46,18 +46,10 @@ void game_wait_thread_main(ChildProcess child, SharedSlot<GameState> game_slot,
 
 void start_game_wait_thread(ChildProcess child, SharedSlot<GameState> game_slot,
                             std::shared_ptr<GuiContext> gui) {
-  try {
-    std::thread([child = std::move(child), game_slot = std::move(game_slot),
-                 gui = std::move(gui)]() mutable {
-      try {
-        game_wait_thread_main(std::move(child), std::move(game_slot), std::move(gui));
-      } catch (const FatalError&) {
-        // A broken slot ends this thread only; the UI thread meets it at its next lock.
-      }
-    }).detach();
-  } catch (const std::system_error& e) {
-    throw FatalError(std::string("cannot start the game-wait thread: ") + e.what());
-  }
+  start_worker_thread("game-wait", [child = std::move(child), game_slot = std::move(game_slot),
+                                    gui = std::move(gui)]() mutable {
+    game_wait_thread_main(std::move(child), std::move(game_slot), std::move(gui));
+  });
 }
 
 }  // namespace zembril

@@ -3,10 +3,9 @@
 
 #include <exception>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 
+#include "launcher/worker_thread.h"
 #include "versions/install.h"
 
 namespace zembril {
@@ -57,13 +56,12 @@ void install_thread_main(std::filesystem::path home, Release release, SharedSlot
 
 void start_install_thread(std::filesystem::path home, Release release, SharedSlot<InstallJob> slot,
                           std::shared_ptr<GuiContext> gui, HttpOptions options) {
-  try {
-    std::thread(install_thread_main, std::move(home), std::move(release), std::move(slot),
-                std::move(gui), std::move(options))
-        .detach();
-  } catch (const std::system_error& error) {
-    throw FatalError(std::string("cannot start the install thread: ") + error.what());
-  }
+  start_worker_thread("install", [home = std::move(home), release = std::move(release),
+                                  slot = std::move(slot), gui = std::move(gui),
+                                  options = std::move(options)]() mutable {
+    install_thread_main(std::move(home), std::move(release), std::move(slot), std::move(gui),
+                        std::move(options));
+  });
 }
 
 }  // namespace zembril

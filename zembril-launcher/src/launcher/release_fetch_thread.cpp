@@ -2,10 +2,9 @@
 #include "launcher/release_fetch_thread.h"
 
 #include <exception>
-#include <system_error>
-#include <thread>
 
 #include "launcher/build_config.h"
+#include "launcher/worker_thread.h"
 #include "versions/release_list_fetch.h"
 
 namespace zembril {
@@ -33,13 +32,12 @@ void release_fetch_thread_main(SharedSlot<ReleaseListState> slot, std::shared_pt
 
 void start_release_fetch_thread(SharedSlot<ReleaseListState> slot, std::shared_ptr<GuiContext> gui,
                                 std::string base_url, HttpOptions options) {
-  try {
-    std::thread(release_fetch_thread_main, std::move(slot), std::move(gui), std::move(base_url),
-                std::move(options))
-        .detach();
-  } catch (const std::system_error& e) {
-    throw FatalError(std::string("cannot start the release-fetch thread: ") + e.what());
-  }
+  start_worker_thread("release-fetch", [slot = std::move(slot), gui = std::move(gui),
+                                        base_url = std::move(base_url),
+                                        options = std::move(options)]() mutable {
+    release_fetch_thread_main(std::move(slot), std::move(gui), std::move(base_url),
+                              std::move(options));
+  });
 }
 
 void start_release_fetch_thread(SharedSlot<ReleaseListState> slot,
