@@ -32,7 +32,11 @@ class MeasuredApp : public zembril::ShellApp {
  public:
   MeasuredApp(const std::shared_ptr<zembril::GuiContext>& gui, bool game_running,
               std::atomic<bool>& quit, int& frames)
-      : app_(gui), quit_(quit), frames_(frames) {
+      : app_(gui, {.release_base_url = "https://releases.zembril.invalid",
+                   .http = {},
+                   .launcher_exe = {}}),
+        quit_(quit),
+        frames_(frames) {
     if (game_running) *app_.game_slot.lock() = zembril::GameRunning{};
   }
   void update(const std::shared_ptr<zembril::GuiContext>& gui) override {

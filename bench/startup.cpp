@@ -58,7 +58,11 @@ class FirstFrameProbe : public zembril::ShellApp {
  public:
   FirstFrameProbe(const std::shared_ptr<zembril::GuiContext>& gui, Clock::time_point start,
                   double& seconds)
-      : app_(zembril::create_app(gui)), start_(start), seconds_(seconds) {}
+      : app_(zembril::create_app(gui, {.release_base_url = "https://releases.zembril.invalid",
+                                       .http = {},
+                                       .launcher_exe = {}})),
+        start_(start),
+        seconds_(seconds) {}
   void update(const std::shared_ptr<zembril::GuiContext>& gui) override {
     if (++frames_ == 2) {
       seconds_ = std::chrono::duration<double>(Clock::now() - start_).count();

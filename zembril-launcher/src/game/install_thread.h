@@ -24,7 +24,6 @@ void install_thread_main(std::filesystem::path home, Release release, SharedSlot
 
 // Starts install_thread_main detached. Throws FatalError when no thread can be started.
 void start_install_thread(std::filesystem::path home, Release release, SharedSlot<InstallJob> slot,
-                          std::shared_ptr<GuiContext> gui,
-                          HttpOptions options = default_http_options());
+                          std::shared_ptr<GuiContext> gui, HttpOptions options);
 
 }  // namespace zembril

@@ -1,5 +1,6 @@
-// Settings fixed when an executable is built: the release server and an optional extra CA file.
-// Each executable links its own generated definition (see zembril_add_build_config).
+// Settings fixed when a launcher executable is built: the release server and an optional extra CA
+// file. Only main.cpp reads them; each launcher executable links its own generated definition
+// (see zembril_add_build_config), so the core library and the tests never depend on them.
 #pragma once
 
 #include <string_view>

@@ -3,7 +3,8 @@
 
 #include <imgui.h>
 
-#include "launcher/launcher_app.h"
+#include <utility>
+
 #include "ui/fonts.h"
 #include "ui/theme.h"
 
@@ -13,7 +14,8 @@ namespace {
 
 class LauncherShellApp : public ShellApp {
  public:
-  explicit LauncherShellApp(const std::shared_ptr<GuiContext>& gui) : app_(gui) {}
+  LauncherShellApp(const std::shared_ptr<GuiContext>& gui, LauncherConfig config)
+      : app_(gui, std::move(config)) {}
   void update(const std::shared_ptr<GuiContext>& gui) override { app_.update(gui); }
 
  private:
@@ -22,10 +24,11 @@ class LauncherShellApp : public ShellApp {
 
 }  // namespace
 
-std::unique_ptr<ShellApp> create_app(const std::shared_ptr<GuiContext>& gui) {
+std::unique_ptr<ShellApp> create_app(const std::shared_ptr<GuiContext>& gui,
+                                     LauncherConfig config) {
   apply_launcher_theme(ImGui::GetStyle());
   load_launcher_fonts();
-  return std::make_unique<LauncherShellApp>(gui);
+  return std::make_unique<LauncherShellApp>(gui, std::move(config));
 }
 
 WindowOptions launcher_window_options() {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <variant>
 
-#include "launcher/build_config.h"
 #include "launcher/release_fetch_thread.h"
 #include "launcher/version.h"
 #include "news/changelog.h"
@@ -15,13 +14,6 @@
 #include "zembril/profile/home.h"
 
 namespace zembril {
-
-LauncherConfig LauncherConfig::from_build() {
-  return LauncherConfig{std::string(RELEASE_BASE_URL), default_http_options(), std::nullopt};
-}
-
-LauncherApp::LauncherApp(std::shared_ptr<GuiContext> gui)
-    : LauncherApp(std::move(gui), LauncherConfig::from_build()) {}
 
 LauncherApp::LauncherApp(std::shared_ptr<GuiContext> gui, LauncherConfig launcher_config)
     : config(std::move(launcher_config)) {

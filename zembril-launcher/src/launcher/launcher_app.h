@@ -24,20 +24,18 @@
 
 namespace zembril {
 
-// Where the launcher looks outside itself; the build's values in the program, others in tests.
+// Where the launcher looks outside itself: the executable's build settings in the program,
+// loopback servers and temporary files in tests.
 struct LauncherConfig {
   std::string release_base_url;  // scheme and host of the release server
   HttpOptions http;
   // The launcher executable the sibling game is searched beside; absent: the running one.
   std::optional<std::filesystem::path> launcher_exe;
-
-  static LauncherConfig from_build();
 };
 
 class LauncherApp {
  public:
   LauncherApp(std::shared_ptr<GuiContext> gui, LauncherConfig config);
-  explicit LauncherApp(std::shared_ptr<GuiContext> gui);
 
   // One frame: game end, finished install, repaint policy, auto-play, main screen.
   void update(const std::shared_ptr<GuiContext>& gui);

@@ -3,7 +3,6 @@
 
 #include <exception>
 
-#include "launcher/build_config.h"
 #include "launcher/worker_thread.h"
 #include "versions/release_list_fetch.h"
 
@@ -38,12 +37,6 @@ void start_release_fetch_thread(SharedSlot<ReleaseListState> slot, std::shared_p
     release_fetch_thread_main(std::move(slot), std::move(gui), std::move(base_url),
                               std::move(options));
   });
-}
-
-void start_release_fetch_thread(SharedSlot<ReleaseListState> slot,
-                                std::shared_ptr<GuiContext> gui) {
-  start_release_fetch_thread(std::move(slot), std::move(gui), std::string(RELEASE_BASE_URL),
-                             default_http_options());
 }
 
 }  // namespace zembril

@@ -21,7 +21,4 @@ void release_fetch_thread_main(SharedSlot<ReleaseListState> slot, std::shared_pt
 void start_release_fetch_thread(SharedSlot<ReleaseListState> slot, std::shared_ptr<GuiContext> gui,
                                 std::string base_url, HttpOptions options);
 
-// The same for this build's RELEASE_BASE_URL and default_http_options().
-void start_release_fetch_thread(SharedSlot<ReleaseListState> slot, std::shared_ptr<GuiContext> gui);
-
 }  // namespace zembril

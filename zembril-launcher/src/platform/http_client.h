@@ -25,9 +25,6 @@ struct HttpOptions {
 // The largest body http_get_text accepts, counted after gzip decoding.
 inline constexpr std::size_t HTTP_TEXT_LIMIT = 10485760;
 
-// The options of this build: the default limits and the build's EXTRA_CA_FILE.
-HttpOptions default_http_options();
-
 // The whole body as text, at most 10485760 bytes after decoding. The text must be valid UTF-8,
 // except that for a content type beginning with "text/" each invalid sequence becomes "?".
 std::expected<std::string, std::string> http_get_text(std::string_view url,

@@ -10,7 +10,6 @@
 #include <optional>
 #include <sstream>
 
-#include "launcher/build_config.h"
 #include "launcher/version.h"
 #include "platform/http_body_text.h"
 #include "platform/http_client.h"
@@ -293,12 +292,6 @@ struct HttpStream::Impl {
     return n;
   }
 };
-
-HttpOptions default_http_options() {
-  HttpOptions options;
-  options.extra_ca_file = std::string(EXTRA_CA_FILE);
-  return options;
-}
 
 HttpStream::HttpStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 HttpStream::HttpStream(HttpStream&&) noexcept = default;

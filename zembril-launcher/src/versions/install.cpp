@@ -167,9 +167,4 @@ std::expected<void, std::string> download_and_install(const fs::path& home, cons
   return swap_into_place(staging, version_dir, aside);
 }
 
-std::expected<void, std::string> download_and_install(const fs::path& home, const Release& release,
-                                                      const InstallProgressCallback& on_progress) {
-  return download_and_install(home, release, on_progress, default_http_options());
-}
-
 }  // namespace zembril

@@ -23,9 +23,6 @@ std::expected<void, std::string> download_and_install(const std::filesystem::pat
                                                       const Release& release,
                                                       const InstallProgressCallback& on_progress,
                                                       const HttpOptions& options);
-std::expected<void, std::string> download_and_install(const std::filesystem::path& home,
-                                                      const Release& release,
-                                                      const InstallProgressCallback& on_progress);
 
 // Two lowercase hexadecimal digits per byte, in byte order.
 std::string digest_to_hex(std::span<const unsigned char> digest);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "launcher/build_config.h"
 #include "versions/release_list_format.h"
 #include "versions/version_rules.h"
 
@@ -24,10 +23,6 @@ std::expected<ReleaseList, std::string> fetch_release_list(std::string_view base
   filter_release_list(*releases);
   sort_newest_first(*releases);
   return releases;
-}
-
-std::expected<ReleaseList, std::string> fetch_release_list() {
-  return fetch_release_list(RELEASE_BASE_URL, default_http_options());
 }
 
 }  // namespace zembril

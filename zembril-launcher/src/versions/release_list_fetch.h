@@ -20,7 +20,4 @@ void filter_release_list(ReleaseList& releases);
 std::expected<ReleaseList, std::string> fetch_release_list(std::string_view base_url,
                                                            const HttpOptions& options);
 
-// The same from this build's RELEASE_BASE_URL with default_http_options().
-std::expected<ReleaseList, std::string> fetch_release_list();
-
 }  // namespace zembril
