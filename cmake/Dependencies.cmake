@@ -17,7 +17,9 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 add_library(zembril_imgui INTERFACE)
 target_include_directories(zembril_imgui SYSTEM INTERFACE /usr/include/imgui /usr/include/imgui/backends)
 # libimgui.a leaves stb_truetype and stb_rect_pack (the font atlas builder) to libstb.
-target_link_libraries(zembril_imgui INTERFACE /usr/lib/x86_64-linux-gnu/libimgui.a /usr/lib/x86_64-linux-gnu/libstb.a)
+find_library(ZEMBRIL_IMGUI_LIBRARY NAMES libimgui.a imgui REQUIRED)
+find_library(ZEMBRIL_STB_LIBRARY NAMES libstb.a stb REQUIRED)
+target_link_libraries(zembril_imgui INTERFACE ${ZEMBRIL_IMGUI_LIBRARY} ${ZEMBRIL_STB_LIBRARY})
 
 if(ZEMBRIL_BUILD_TESTS)
   find_package(GTest REQUIRED)
