@@ -192,6 +192,28 @@ TEST_F(InstalledVersions, OnlyValidNamesWithAnExecutableFileCount) {
   }
 }
 
+// Entries whose executable cannot be examined (a link loop where the version directory or its
+// zembril.exe should be, a dangling link) are skipped, and every entry around them still counts,
+// whatever order the listing gives. Link loops fail the same way for root and for a player.
+TEST_F(InstalledVersions, EntriesThatCannotBeExaminedAreSkippedAndTheListingGoesOn) {
+  for (const char* version : {"1.0", "1.1", "1.2", "2.0", "3.0"})
+    make_file(std::filesystem::path("versions") / version / "zembril.exe");
+  const std::filesystem::path versions = home_.path() / "versions";
+  std::filesystem::create_symlink("1.3", versions / "1.3");
+  make_dir("versions/1.4");
+  std::filesystem::create_symlink("zembril.exe", versions / "1.4/zembril.exe");
+  std::filesystem::create_symlink(home_.path() / "missing", versions / "1.5");
+
+  for (const char* name : {"1.3", "1.4", "1.5"}) {
+    SCOPED_TRACE(name);
+    std::error_code error;
+    (void)std::filesystem::status(version_paths(home_.path(), name).executable, error);
+    ASSERT_TRUE(error) << "the fixture should make this entry unexaminable";
+    EXPECT_FALSE(is_installed_version_dir(home_.path(), name));
+  }
+  EXPECT_EQ(installed_versions(home_.path()), (Names{"3.0", "2.0", "1.2", "1.1", "1.0"}));
+}
+
 TEST(VersionRules, PathsLieUnderVersions) {
   const VersionPaths paths = version_paths("/home/p/.config/zembril", "1.0.1");
   EXPECT_EQ(paths.directory, std::filesystem::path("/home/p/.config/zembril/versions/1.0.1"));

@@ -49,7 +49,9 @@ class LauncherApp {
   // Custom skin.png first, else the sibling game's default skin; sets custom_skin and skin_texture.
   void reload_skin_preview(const std::shared_ptr<GuiContext>& gui);
 
-  // Fields in declaration order (destroyed in this order too).
+  // The fields, destroyed in the reverse of this order as C++ does. No field's destructor touches
+  // another field: the identity wipes its own seed, the texture releases itself in the toolkit
+  // and a slot drops only this object's reference, so the order has no visible effect.
   std::filesystem::path home;
   std::optional<SiblingGame> sibling_game;
   profile::Profile profile;

@@ -165,8 +165,10 @@ std::vector<std::string> installed_versions(const std::filesystem::path& home) {
   std::error_code error;
   std::filesystem::directory_iterator it(home / "versions", error);
   if (error) return names;
+  // An entry that cannot be examined is only "not installed" (is_installed_version_dir); the
+  // listing goes on past it. A failed step of the listing itself leaves the iterator at its end:
+  // the directory stream cannot be read any further, so that is where the listing stops.
   for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
-    if (error) break;
     const std::string name = it->path().filename().string();
     if (is_installed_version_dir(home, name)) names.push_back(name);
   }
