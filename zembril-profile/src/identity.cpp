@@ -121,7 +121,7 @@ std::expected<Identity, std::string> load_or_create_identity(const std::filesyst
   std::string digits;
   digits.reserve(SEED_HEX_LENGTH);
   Wipe wipe_digits(digits.data(), SEED_HEX_LENGTH);
-  append_key_hex(seed, digits);
+  append_lower_hex(seed, digits);
 
   // Derived before anything is written, so that a stored seed always gives a usable identity.
   auto identity = Identity::from_seed(seed);
@@ -135,16 +135,8 @@ std::expected<Identity, std::string> load_or_create_identity(const std::filesyst
 
 std::string identity_short_id(const Identity& identity) {
   std::string digits;
-  append_key_hex(std::span(identity.public_key()).first(4), digits);
+  append_lower_hex(std::span(identity.public_key()).first(4), digits);
   return digits.substr(0, 4) + "-" + digits.substr(4, 4);
-}
-
-void append_key_hex(std::span<const std::uint8_t> bytes, std::string& out) {
-  constexpr char DIGITS[] = "0123456789abcdef";
-  for (const std::uint8_t byte : bytes) {
-    out.push_back(DIGITS[byte >> 4]);
-    out.push_back(DIGITS[byte & 0x0F]);
-  }
 }
 
 }  // namespace zembril::profile

@@ -1,5 +1,8 @@
-// UTF-8 well-formedness and Unicode White_Space trimming and splitting on UTF-8 bytes.
+// UTF-8 well-formedness, Unicode White_Space trimming and splitting on UTF-8 bytes, ASCII case
+// folding and lower-case hexadecimal.
 #include "zembril/profile/text.h"
+
+#include <algorithm>
 
 #include "unicode_text.h"
 
@@ -82,6 +85,23 @@ std::vector<std::string_view> split_white_space(std::string_view text) {
   }
   if (pos > piece_begin) pieces.push_back(text.substr(piece_begin, pos - piece_begin));
   return pieces;
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, {}, ascii_lower, ascii_lower);
+}
+
+bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         equals_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
+}
+
+void append_lower_hex(std::span<const std::uint8_t> bytes, std::string& out) {
+  constexpr char DIGITS[] = "0123456789abcdef";
+  for (const std::uint8_t byte : bytes) {
+    out.push_back(DIGITS[byte >> 4]);
+    out.push_back(DIGITS[byte & 0x0F]);
+  }
 }
 
 }  // namespace zembril::profile

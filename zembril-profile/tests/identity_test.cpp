@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "temp_home.h"
+#include "zembril/profile/text.h"
 
 namespace zembril::profile {
 namespace {
@@ -21,19 +22,12 @@ constexpr std::string_view PUBLIC_HEX =
 
 std::string hex(std::span<const std::uint8_t> bytes) {
   std::string out;
-  append_key_hex(bytes, out);
+  append_lower_hex(bytes, out);
   return out;
 }
 
 bool is_lower_hex(std::string_view text) {
   return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-TEST(AppendKeyHex, WritesTwoLowercaseDigitsPerByte) {
-  const std::uint8_t bytes[] = {0x00, 0x05, 0xab, 0xff, 0x10};
-  std::string out = "x";
-  append_key_hex(bytes, out);
-  EXPECT_EQ(out, "x0005abff10");
 }
 
 TEST(Identity, DerivesTheRfc8032PublicKeyAndShortId) {

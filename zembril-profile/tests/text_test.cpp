@@ -36,5 +36,34 @@ TEST(WhiteSpace, TrimsAndSplitsEveryWhiteSpaceCharacter) {
   }
 }
 
+TEST(AppendLowerHex, WritesTwoLowercaseDigitsPerByte) {
+  const std::uint8_t bytes[] = {0x00, 0x05, 0xab, 0xff, 0x10};
+  std::string out = "x";
+  append_lower_hex(bytes, out);
+  EXPECT_EQ(out, "x0005abff10");
+}
+
+// Only A to Z fold: a byte of a UTF-8 letter never matches another one.
+TEST(AsciiCase, FoldsOnlyAsciiLetters) {
+  struct Case {
+    std::string_view a, b;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"Location:", "location:", true},     {"TEXT/plain", "text/plain", true},
+      {"ABCDEF0123", "abcdef0123", true},   {"text", "texts", false},
+      {"\xc3\x89", "\xc3\xa9", false},  // "É" and "é"
+      {"[", "{", false},                    // 0x5B and 0x7B differ by the letters' 0x20
+      {"", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
+    EXPECT_EQ(equals_ignoring_ascii_case(c.a, c.b), c.equal);
+  }
+  EXPECT_TRUE(starts_with_ignoring_ascii_case("Text/HTML; charset=utf-8", "text/"));
+  EXPECT_FALSE(starts_with_ignoring_ascii_case("tex", "text/"));
+  EXPECT_FALSE(starts_with_ignoring_ascii_case("image/png", "text/"));
+}
+
 }  // namespace
 }  // namespace zembril::profile

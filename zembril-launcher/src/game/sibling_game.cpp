@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/executable_path.h"
+#include "platform/game_executable.h"
 
 namespace zembril {
 
@@ -27,7 +28,7 @@ std::optional<SiblingGame> find_sibling_game(const std::filesystem::path& launch
     if (candidate.parent_path() == candidate || candidate.parent_path().empty()) break;
   }
   if (!root) return std::nullopt;
-  std::filesystem::path exe = dir / "zembril.exe";
+  std::filesystem::path exe = dir / GAME_EXECUTABLE;
   if (!std::filesystem::is_regular_file(exe, ec)) return std::nullopt;
   return SiblingGame{*root, exe};
 }

@@ -51,14 +51,7 @@ std::ptrdiff_t utf8_sequence_length(std::string_view bytes) {
 }  // namespace
 
 bool is_text_content_type(std::string_view content_type) {
-  constexpr std::string_view PREFIX = "text/";
-  if (content_type.size() < PREFIX.size()) return false;
-  for (std::size_t i = 0; i < PREFIX.size(); ++i) {
-    char c = content_type[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != PREFIX[i]) return false;
-  }
-  return true;
+  return profile::starts_with_ignoring_ascii_case(content_type, "text/");
 }
 
 std::string replace_invalid_utf8(std::string_view bytes) {

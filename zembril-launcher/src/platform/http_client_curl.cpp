@@ -13,6 +13,7 @@
 #include "launcher/version.h"
 #include "platform/http_body_text.h"
 #include "platform/http_client.h"
+#include "zembril/profile/text.h"
 
 namespace zembril {
 namespace {
@@ -28,15 +29,6 @@ constexpr int IDLE_POLL_MS = 100;
 void init_curl_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(text[i]) != lower(prefix[i])) return false;
-  }
-  return true;
 }
 
 // The first environment variable of the list that holds a non-blank value.
@@ -128,7 +120,7 @@ struct HttpStream::Impl {
     self->last_activity = Clock::now();
     if (line.starts_with("HTTP/")) {
       self->saw_location = false;
-    } else if (starts_with_ignoring_case(line, "location:")) {
+    } else if (profile::starts_with_ignoring_ascii_case(line, "location:")) {
       self->saw_location = true;
     } else if (line == "\r\n" || line == "\n") {
       long code = 0;

@@ -23,6 +23,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/game_executable.h"
+#include "zembril/profile/text.h"
+
 namespace zembril {
 namespace {
 
@@ -31,7 +34,6 @@ namespace fs = std::filesystem;
 constexpr std::size_t COPY_BUFFER_SIZE = 256 * 1024;
 constexpr std::size_t MAX_LINK_TARGET = 4095;
 constexpr unsigned MAX_THREADS = 8;
-constexpr std::string_view GAME_EXECUTABLE = "zembril.exe";
 
 std::unexpected<ZipExtractError> archive_error(std::string message) {
   return std::unexpected(ZipExtractError{ZipExtractError::Kind::Archive, std::move(message)});
@@ -54,10 +56,8 @@ std::string quoted(std::string_view name) {
   std::string out = "\"";
   for (unsigned char c : name) {
     if (c < 0x20 || c == 0x7f) {
-      static constexpr char HEX[] = "0123456789abcdef";
       out += "\\x";
-      out += HEX[c >> 4];
-      out += HEX[c & 15];
+      profile::append_lower_hex(std::span(&c, 1), out);
     } else
       out += static_cast<char>(c);
   }

@@ -10,8 +10,10 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/game_executable.h"
 #include "platform/zip_extract.h"
 #include "versions/version_rules.h"
+#include "zembril/profile/text.h"
 
 namespace zembril {
 namespace {
@@ -19,16 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t CHUNK_SIZE = 65536;
-constexpr const char* GAME_EXECUTABLE = "zembril.exe";
 
 std::unexpected<std::string> system_text(int error) {
   return std::unexpected(std::error_code(error, std::system_category()).message());
-}
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
 }
 
 // Removes the download file on every way out once the request was sent.
@@ -114,13 +109,9 @@ std::expected<void, std::string> swap_into_place(const fs::path& staging,
 }  // namespace
 
 std::string digest_to_hex(std::span<const unsigned char> digest) {
-  static constexpr char HEX[] = "0123456789abcdef";
   std::string text;
   text.reserve(digest.size() * 2);
-  for (unsigned char byte : digest) {
-    text += HEX[byte >> 4];
-    text += HEX[byte & 15];
-  }
+  profile::append_lower_hex(digest, text);
   return text;
 }
 
@@ -146,7 +137,7 @@ std::expected<void, std::string> download_and_install(const fs::path& home, cons
     if (!stream) return std::unexpected("Téléchargement impossible : " + stream.error());
     auto hex = download(*stream, download_file, release, on_progress);
     if (!hex) return std::unexpected(hex.error());
-    if (*hex != ascii_lower(release.sha256))
+    if (!profile::equals_ignoring_ascii_case(*hex, release.sha256))
       return std::unexpected(
           "L'archive téléchargée est abîmée (son empreinte ne correspond pas) : réessaie.");
   }  // the response is dropped before the extraction
@@ -161,8 +152,8 @@ std::expected<void, std::string> download_and_install(const fs::path& home, cons
   // Without the game at the top level, play would download this version again and again.
   if (!fs::is_regular_file(staging / GAME_EXECUTABLE, error)) {
     fs::remove_all(staging, error);
-    return std::unexpected("L'archive de la version " + release.version +
-                           " ne contient pas zembril.exe.");
+    return std::unexpected("L'archive de la version " + release.version + " ne contient pas " +
+                           std::string(GAME_EXECUTABLE) + ".");
   }
   return swap_into_place(staging, version_dir, aside);
 }

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/game_executable.h"
+
 namespace zembril {
 namespace {
 
@@ -150,7 +152,7 @@ void merged_version_list_into(const ReleaseList& releases,
 
 VersionPaths version_paths(const std::filesystem::path& home, std::string_view version) {
   std::filesystem::path directory = home / "versions" / std::filesystem::path(version);
-  std::filesystem::path executable = directory / "zembril.exe";
+  std::filesystem::path executable = directory / GAME_EXECUTABLE;
   return {std::move(directory), std::move(executable)};
 }
 

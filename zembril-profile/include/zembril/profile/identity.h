@@ -36,7 +36,5 @@ class Identity {
 std::expected<Identity, std::string> load_or_create_identity(const std::filesystem::path& home);
 // "xxxx-xxxx": the first eight lowercase hex digits of the public key.
 std::string identity_short_id(const Identity& identity);
-// Appends two lowercase hex digits per byte.
-void append_key_hex(std::span<const std::uint8_t> bytes, std::string& out);
 
 }  // namespace zembril::profile

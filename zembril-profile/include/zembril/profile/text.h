@@ -1,7 +1,11 @@
-// The text rules the launcher shares: UTF-8 well-formedness and Unicode White_Space on UTF-8.
+// The text rules the launcher shares: UTF-8 well-formedness, Unicode White_Space on UTF-8,
+// ASCII case folding and lower-case hexadecimal.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,5 +26,20 @@ std::string_view trim_white_space(std::string_view text);
 
 // Pieces of `text` between runs of White_Space; empty pieces are dropped.
 std::vector<std::string_view> split_white_space(std::string_view text);
+
+// "A" to "Z" as "a" to "z"; every other byte, non-ASCII ones included, unchanged.
+constexpr char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether a and b are the same text once both went through ascii_lower.
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+
+// Whether text begins with prefix, ASCII letters compared through ascii_lower.
+bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix);
+
+// Appends two lower-case hexadecimal digits per byte, in byte order. Appending lets a caller
+// write into storage it has reserved (and wipes) itself.
+void append_lower_hex(std::span<const std::uint8_t> bytes, std::string& out);
 
 }  // namespace zembril::profile
