@@ -2,16 +2,14 @@
 // folding and lower-case hexadecimal.
 #include "zembril/profile/text.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 
 #include "unicode_text.h"
 
 namespace zembril::profile {
 namespace {
-
-unsigned char byte_at(std::string_view text, std::size_t pos) {
-  return static_cast<unsigned char>(text[pos]);
-}
 
 // Length of the White_Space character whose last byte is at `end - 1`, or 0.
 std::size_t white_space_length_before(std::string_view text, std::size_t end) {
@@ -32,30 +30,10 @@ bool is_valid_utf8(std::string_view bytes) {
 }
 
 std::size_t white_space_length_at(std::string_view text, std::size_t pos) {
-  if (pos >= text.size()) return 0;
-  const unsigned char b0 = byte_at(text, pos);
-  if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D)) return 1;
-  if (b0 == 0xC2) {
-    if (pos + 1 >= text.size()) return 0;
-    const unsigned char b1 = byte_at(text, pos + 1);
-    return (b1 == 0x85 || b1 == 0xA0) ? 2 : 0;
-  }
-  if (b0 != 0xE1 && b0 != 0xE2 && b0 != 0xE3) return 0;
-  if (pos + 2 >= text.size()) return 0;
-  const unsigned char b1 = byte_at(text, pos + 1);
-  const unsigned char b2 = byte_at(text, pos + 2);
-  bool white = false;
-  if (b0 == 0xE1) {
-    white = b1 == 0x9A && b2 == 0x80;  // U+1680
-  } else if (b0 == 0xE3) {
-    white = b1 == 0x80 && b2 == 0x80;  // U+3000
-  } else if (b1 == 0x80) {
-    // U+2000..U+200A, U+2028, U+2029, U+202F
-    white = (b2 >= 0x80 && b2 <= 0x8A) || b2 == 0xA8 || b2 == 0xA9 || b2 == 0xAF;
-  } else if (b1 == 0x81) {
-    white = b2 == 0x9F;  // U+205F
-  }
-  return white ? 3 : 0;
+  std::size_t end = pos;
+  char32_t c = 0;
+  if (!detail::next_code_point(text, end, c)) return 0;
+  return u_isUWhiteSpace(static_cast<UChar32>(c)) ? end - pos : 0;
 }
 
 std::string_view trim_white_space(std::string_view text) {

@@ -1,38 +1,26 @@
-// UTF-8 decoding and Unicode character classes, on top of ICU's character properties.
+// UTF-8 decoding and Unicode character classes, on top of ICU's UTF-8 macros and character
+// properties.
 #include "unicode_text.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace zembril::profile::detail {
 
 bool next_code_point(std::string_view text, std::size_t& pos, char32_t& code_point) {
   if (pos >= text.size()) return false;
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  std::size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    code_point = lead;
-    ++pos;
-    return true;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return false;
-  }
-  if (text.size() - pos < length) return false;
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(text[pos + i]);
-    if ((byte & 0xC0) != 0x80) return false;
-    value = (value << 6) | (byte & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-  code_point = value;
-  pos += length;
+  // ICU counts in int32_t: decode from a window of at most one sequence's length.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data() + pos);
+  const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size() - pos, 4));
+  std::int32_t read = 0;
+  UChar32 c = 0;
+  U8_NEXT(bytes, read, length, c);  // c < 0: overlong, surrogate, past U+10FFFF or cut short
+  if (c < 0) return false;
+  code_point = static_cast<char32_t>(c);
+  pos += static_cast<std::size_t>(read);
   return true;
 }
 
