@@ -1,5 +1,5 @@
-// The skin loader over generated PNG fixtures: every colour layout it expands, the size check,
-// broken and missing files, and a header announcing a huge picture.
+// The skin loader over generated PNG fixtures: every colour layout libpng expands to RGBA, the
+// size check, broken and missing files, and a header announcing a huge picture.
 #include "skin/skin_loader.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +67,15 @@ u8 b(std::uint32_t v) {
   return static_cast<u8>(v);
 }
 
+// A 64 x 64 8-bit picture whose pixels take the given samples in turn, row after row.
+TestPng cycling(int color_type, const std::vector<std::vector<u8>>& samples) {
+  return picture(color_type, 8, 64,
+                 [&](auto x, auto y) { return samples[(y * 64 + x) % samples.size()]; });
+}
+std::vector<u8> cycling_skin(const std::vector<Rgba>& pixels) {
+  return skin_of([&](auto x, auto y) { return pixels[(y * 64 + x) % pixels.size()]; });
+}
+
 struct DecodeCase {
   const char* name;
   TestPng png;
@@ -129,6 +138,13 @@ std::vector<DecodeCase> decode_cases() {
          return Rgba{palette[i].r, palette[i].g, palette[i].b,
                      i < 3 ? b(std::array{0, 128, 255}[i]) : u8{255}};
        })},
+      // The extremes of each expansion: black, white and zero alpha kept as they are.
+      {"grey extremes", cycling(0, {{0}, {7}, {255}}),
+       cycling_skin({{0, 0, 0, 255}, {7, 7, 7, 255}, {255, 255, 255, 255}})},
+      {"grey and alpha extremes", cycling(4, {{9, 0}, {200, 17}}),
+       cycling_skin({{9, 9, 9, 0}, {200, 200, 200, 17}})},
+      {"rgb extremes", cycling(2, {{1, 2, 3}, {4, 5, 6}, {255, 0, 255}}),
+       cycling_skin({{1, 2, 3, 255}, {4, 5, 6, 255}, {255, 0, 255, 255}})},
       {"rgba 16-bit",
        picture(6, 16, 64,
                [](auto x, auto y) {
@@ -222,24 +238,6 @@ TEST(SkinLoader, AHugeAnnouncedPictureIsRefusedWithoutAllocatingIt) {
   ASSERT_FALSE(result.has_value());
   EXPECT_NE(result.error(), "image trop grande");
   EXPECT_FALSE(result.error().empty());
-}
-
-TEST(SkinPixelConversion, ExpandsEachLayoutToRgba) {
-  struct Case {
-    const char* name;
-    std::function<std::vector<u8>(std::span<const u8>)> convert;
-    std::vector<u8> input, expected;
-  };
-  const Case cases[] = {
-      {"grey", gray_to_rgba, {0, 7, 255}, {0, 0, 0, 255, 7, 7, 7, 255, 255, 255, 255, 255}},
-      {"grey+alpha", gray_alpha_to_rgba, {9, 0, 200, 17}, {9, 9, 9, 0, 200, 200, 200, 17}},
-      {"rgb", rgb_to_rgba, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 255, 4, 5, 6, 255}},
-      {"empty", rgb_to_rgba, {}, {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(c.convert(c.input), c.expected);
-  }
 }
 
 }  // namespace

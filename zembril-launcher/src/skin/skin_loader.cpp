@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,8 @@ bool read_header(png_structp png, png_infop info) {
   png_read_info(png, info);
   png_set_expand(png);  // palette to RGB, 1/2/4-bit grey to 8 bits, tRNS to alpha
   png_set_strip_16(png);
+  png_set_gray_to_rgb(png);                      // g to (g, g, g)
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // opaque alpha where the picture has none
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   return true;
@@ -163,46 +166,11 @@ std::expected<std::vector<std::uint8_t>, std::string> load_skin_rgba(
     return std::unexpected(size_message(width, height));
   }
 
-  std::span<const std::uint8_t> frame(pixels.data(), row_bytes * SKIN_SIZE);
-  switch (png_get_color_type(png, info)) {
-    case PNG_COLOR_TYPE_GRAY:
-      return gray_to_rgba(frame);
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-      return gray_alpha_to_rgba(frame);
-    case PNG_COLOR_TYPE_RGB:
-      return rgb_to_rgba(frame);
-    case PNG_COLOR_TYPE_RGB_ALPHA:
-      return std::vector<std::uint8_t>(frame.begin(), frame.end());
-    default:
-      // The expansion above never leaves indices; a decoder that did would land here.
-      return std::unexpected(std::string("palette non convertie"));
-  }
-}
-
-std::vector<std::uint8_t> gray_to_rgba(std::span<const std::uint8_t> gray) {
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(gray.size() * 4);
-  for (std::uint8_t g : gray) rgba.insert(rgba.end(), {g, g, g, 255});
-  return rgba;
-}
-
-std::vector<std::uint8_t> gray_alpha_to_rgba(std::span<const std::uint8_t> gray_alpha) {
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(gray_alpha.size() / 2 * 4);
-  for (std::size_t i = 0; i + 1 < gray_alpha.size(); i += 2) {
-    const std::uint8_t g = gray_alpha[i];
-    rgba.insert(rgba.end(), {g, g, g, gray_alpha[i + 1]});
-  }
-  return rgba;
-}
-
-std::vector<std::uint8_t> rgb_to_rgba(std::span<const std::uint8_t> rgb) {
-  std::vector<std::uint8_t> rgba;
-  rgba.reserve(rgb.size() / 3 * 4);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
-  }
-  return rgba;
+  // The transformations above leave every colour type as 8-bit RGBA; a decoder that left
+  // indices would land here.
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB_ALPHA)
+    return std::unexpected(std::string("palette non convertie"));
+  return pixels;
 }
 
 }  // namespace zembril

@@ -1,11 +1,9 @@
-// Reads a skin picture (a PNG of 64 x 64 pixels) into straight-alpha RGBA bytes, and the
-// pixel conversions it uses.
+// Reads a skin picture (a PNG of 64 x 64 pixels) into straight-alpha RGBA bytes.
 #pragma once
 
 #include <cstdint>
 #include <expected>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +24,5 @@ inline constexpr std::size_t SKIN_DECODER_MEMORY_LIMIT = 64u * 1024u * 1024u;
 // the file system's or the decoder's own text, or a French sentence.
 std::expected<std::vector<std::uint8_t>, std::string> load_skin_rgba(
     const std::filesystem::path& path);
-
-// g -> (g, g, g, 255)
-std::vector<std::uint8_t> gray_to_rgba(std::span<const std::uint8_t> gray);
-// (g, a) -> (g, g, g, a); a trailing odd byte is ignored.
-std::vector<std::uint8_t> gray_alpha_to_rgba(std::span<const std::uint8_t> gray_alpha);
-// (r, g, b) -> (r, g, b, 255); trailing bytes short of a pixel are ignored.
-std::vector<std::uint8_t> rgb_to_rgba(std::span<const std::uint8_t> rgb);
 
 }  // namespace zembril
