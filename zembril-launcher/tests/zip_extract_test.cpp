@@ -139,6 +139,15 @@ TEST_F(ZipExtract, RefusesUnsafeOrNonWindowsNamesBeforeWritingAnything) {
   }
 }
 
+// The refused name reaches the player with its control bytes as lower-case \x escapes. (Only
+// tab, CR and LF keep a name ASCII for libzip; other control bytes make it read as CP437.)
+TEST_F(ZipExtract, ControlBytesOfARefusedNameAreEscapedInTheMessage) {
+  auto result = extract({zip_file("tab\there\r\x7f", "bad")});
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().message.find("entry \"tab\\x09here\\x0d\\x7f\": "), std::string::npos)
+      << result.error().message;
+}
+
 TEST_F(ZipExtract, AcceptsNamesThatOnlyLookReserved) {
   auto result =
       extract({zip_file("CONSOLE.txt", "1"), zip_file("com10", "2"), zip_file("COM0", "3"),

@@ -75,7 +75,7 @@ bool read_header(png_structp png, png_infop info) {
   png_read_info(png, info);
   png_set_expand(png);  // palette to RGB, 1/2/4-bit grey to 8 bits, tRNS to alpha
   png_set_strip_16(png);
-  png_set_gray_to_rgb(png);                      // g to (g, g, g)
+  png_set_gray_to_rgb(png);                        // g to (g, g, g)
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);  // opaque alpha where the picture has none
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
