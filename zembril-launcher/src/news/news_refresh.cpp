@@ -1,11 +1,11 @@
 // The news cache's rebuild: key first, so unchanged frames read no file and parse nothing.
-#include "game/sibling_game.h"
 #include "news/news_refresh.h"
+#include "versions/sibling_game.h"
 
 #include <charconv>
 #include <iterator>
 
-#include "launcher/version.h"
+#include "common/version.h"
 #include "news/changelog.h"
 #include "versions/version_rules.h"
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include "common/version.h"
 #include "launcher/build_config.h"
-#include "launcher/version.h"
 #include "platform/http_body_text.h"
 #include "platform/http_client.h"
 

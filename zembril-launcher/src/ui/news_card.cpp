@@ -109,14 +109,4 @@ void news_card_ui(const NewsSection& section) {
   ImGui::EndChild();
 }
 
-void news_card_ui(const LauncherApp& app) {
-  news_card_ui(app.news.section);
-}
-void news_header_ui(const LauncherApp& app) {
-  news_header_ui(app.news.section);
-}
-void show_news_entries(const LauncherApp& app) {
-  show_news_entries(app.news.section);
-}
-
 }  // namespace zembril

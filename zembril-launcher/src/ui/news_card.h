@@ -5,22 +5,18 @@
 #include <cstddef>
 #include <vector>
 
-#include "launcher/launcher_app.h"
 #include "news/changelog.h"
 #include "ui/rich_text.h"
 
 namespace zembril {
 
 // The card's contents, drawn in the current window (the card's child area).
-void news_card_ui(const LauncherApp& app);
 void news_card_ui(const NewsSection& section);
 
 // The header row: "Nouveautés" and the section's title.
-void news_header_ui(const LauncherApp& app);
 void news_header_ui(const NewsSection& section);
 
 // Every entry of the section, in order, in the current window.
-void show_news_entries(const LauncherApp& app);
 void show_news_entries(const NewsSection& section);
 
 // One entry as one label wrapped at the available width, then a small gap.

@@ -1,5 +1,5 @@
 // Finding a game installation beside the launcher's own executable.
-#include "game/sibling_game.h"
+#include "versions/sibling_game.h"
 
 #include <system_error>
 
