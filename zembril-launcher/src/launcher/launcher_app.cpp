@@ -140,6 +140,8 @@ MainScreenView LauncherApp::main_screen_view(bool game_running) {
                         identity_short_id,
                         version_menu,
                         news.section,
+                        news.key,
+                        news_layout,
                         install_slot,
                         progress_text};
 }

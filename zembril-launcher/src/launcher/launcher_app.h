@@ -74,7 +74,8 @@ class LauncherApp {
   // Derived from the fields above, made again only when what they come from changes.
   VersionMenu version_menu;
   std::string identity_short_id;  // empty without an identity
-  std::string progress_text;      // the progress row's text, kept so a frame need not allocate
+  NewsLayout news_layout;
+  std::string progress_text;  // the progress row's text, kept so a frame need not allocate
 
   LauncherConfig config;
 };

@@ -11,6 +11,7 @@
 #include "common/shared_slot.h"
 #include "news/changelog.h"
 #include "platform/gui_context.h"
+#include "ui/news_card.h"
 #include "ui/version_menu.h"
 #include "versions/install_progress.h"
 #include "zembril/profile/settings.h"
@@ -39,6 +40,8 @@ struct MainScreenView {
   const std::string& identity_short_id;  // empty without an identity
   const VersionMenu& versions;
   const NewsSection& news;
+  const std::string& news_key;  // changes whenever the section does
+  NewsLayout& news_layout;      // the section laid out, kept from frame to frame
   // The settings card keeps it locked while it draws its last row, so the row shows one job.
   const SharedSlot<InstallJob>& install_slot;
   std::string& progress_text;  // the progress row's text, kept only for its buffer
