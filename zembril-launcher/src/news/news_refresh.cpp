@@ -1,6 +1,5 @@
 // The news cache's rebuild: key first, so unchanged frames read no file and parse nothing.
 #include "news/news_refresh.h"
-#include "versions/sibling_game.h"
 
 #include <charconv>
 #include <iterator>
@@ -10,14 +9,6 @@
 #include "versions/version_rules.h"
 
 namespace zembril {
-
-std::string shown_news_version(const std::optional<std::string>& chosen,
-                               const ReleaseList& releases,
-                               const std::vector<std::string>& installed, bool sibling_present) {
-  if (chosen) return *chosen;
-  return std::string(shown_news_version(
-      chosen, merged_version_list(releases, installed, sibling_version(sibling_present))));
-}
 
 std::string_view shown_news_version(const std::optional<std::string>& chosen,
                                     const std::vector<std::string>& merged) {

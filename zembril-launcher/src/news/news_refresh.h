@@ -13,13 +13,8 @@
 
 namespace zembril {
 
-// The chosen version when there is one, else the newest version known, else LAUNCHER_VERSION.
-std::string shown_news_version(const std::optional<std::string>& chosen,
-                               const ReleaseList& releases,
-                               const std::vector<std::string>& installed, bool sibling_present);
-
-// The same choice when the merged version list is already at hand (it is read only when no
-// version is chosen). The view points into `chosen`, `merged` or LAUNCHER_VERSION.
+// The chosen version when there is one, else the newest of the merged version list, else
+// LAUNCHER_VERSION. The view points into `chosen`, `merged` or LAUNCHER_VERSION.
 std::string_view shown_news_version(const std::optional<std::string>& chosen,
                                     const std::vector<std::string>& merged);
 
