@@ -16,11 +16,16 @@ namespace {
 constexpr ImU32 GREY = rgb(168, 168, 168);
 constexpr ScreenRect NEWS_RECT{326, 80, 740, 346};  // the news card at the minimum window size
 
+// Each section a test draws gets its own revision.
+std::uint64_t revision_of(const NewsSection& section) {
+  return std::hash<std::string>{}(section.title) | 1;
+}
+
 void draw_news_card(const NewsSection& section, NewsLayout& layout) {
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
   ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-  card("news_card", NEWS_RECT, [&] { news_card_ui(section, section.title, layout); });
+  card("news_card", NEWS_RECT, [&] { news_card_ui(section, revision_of(section), layout); });
   ImGui::End();
 }
 
@@ -101,7 +106,7 @@ TEST(NewsCard, ALayoutIsMadeAgainOnlyWhenTheSectionOrTheWidthChanges) {
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(200, 300));
     ImGui::Begin("narrow", nullptr, ImGuiWindowFlags_NoDecoration);
-    show_news_entries(section, section.title, layout);
+    show_news_entries(section, revision_of(section), layout);
     ImGui::End();
   });
   EXPECT_LT(layout.width, width);

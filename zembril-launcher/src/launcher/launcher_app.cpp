@@ -128,7 +128,8 @@ MainScreenView LauncherApp::main_screen_view(bool game_running) {
                        sibling_version(sibling_game), settings.version);
   // The merged list is only read when no version is chosen.
   const std::string_view shown = shown_news_version(settings.version, version_menu.merged);
-  refresh_news_cache(news, shown, *releases.releases, sibling_game.has_value(), home);
+  if (refresh_news_cache(news, shown, *releases.releases, sibling_game.has_value(), home))
+    ++news_revision;
   return MainScreenView{seconds_since(started),
                         game_running,
                         install_in_progress(install_slot),
@@ -140,7 +141,7 @@ MainScreenView LauncherApp::main_screen_view(bool game_running) {
                         identity_short_id,
                         version_menu,
                         news.section,
-                        news.key,
+                        news_revision,
                         news_layout,
                         install_slot,
                         progress_text};

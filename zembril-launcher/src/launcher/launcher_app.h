@@ -73,7 +73,8 @@ class LauncherApp {
   bool auto_play = false;
   // Derived from the fields above, made again only when what they come from changes.
   VersionMenu version_menu;
-  std::string identity_short_id;  // empty without an identity
+  std::string identity_short_id;    // empty without an identity
+  std::uint64_t news_revision = 0;  // counts the news sections made
   NewsLayout news_layout;
   std::string progress_text;  // the progress row's text, kept so a frame need not allocate
 

@@ -50,15 +50,16 @@ std::string_view news_source(std::string_view shown_version, const ReleaseList& 
 
 }  // namespace
 
-void refresh_news_cache(NewsCache& cache, std::string_view shown_version,
+bool refresh_news_cache(NewsCache& cache, std::string_view shown_version,
                         const ReleaseList& releases, bool sibling_present,
                         const std::filesystem::path& home) {
-  if (news_cache_key_is(cache.key, shown_version, releases.size())) return;
+  if (news_cache_key_is(cache.key, shown_version, releases.size())) return false;
   std::string key = news_cache_key(shown_version, releases.size());
   std::optional<std::string> file_text;
   const std::string_view source =
       news_source(shown_version, releases, sibling_present, home, file_text);
   cache = NewsCache{std::move(key), news_section_for_version(source, shown_version)};
+  return true;
 }
 
 }  // namespace zembril

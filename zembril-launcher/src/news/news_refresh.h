@@ -26,8 +26,8 @@ bool news_cache_key_is(std::string_view key, std::string_view shown_version,
 
 // Makes the section again only when the key changed: the sibling game's built-in notes for
 // LAUNCHER_VERSION, else the installed NOTES.md (even empty), else the first non-empty release
-// notes, else the built-in notes.
-void refresh_news_cache(NewsCache& cache, std::string_view shown_version,
+// notes, else the built-in notes. True when it made the section again.
+bool refresh_news_cache(NewsCache& cache, std::string_view shown_version,
                         const ReleaseList& releases, bool sibling_present,
                         const std::filesystem::path& home);
 

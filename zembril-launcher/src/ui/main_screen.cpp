@@ -34,7 +34,7 @@ void main_screen_ui(const MainScreenView& view, PlayerActions& actions) {
   paint_header_title(painter, layout.header);
   // 7, 8. News: the section was brought up to date before the frame was drawn.
   card("news_card", layout.news_card,
-       [&] { news_card_ui(view.news, view.news_key, view.news_layout); });
+       [&] { news_card_ui(view.news, view.news_revision, view.news_layout); });
   // 9. Settings card.
   card("settings_card", layout.settings_card, [&] { settings_card_ui(view, actions); });
 

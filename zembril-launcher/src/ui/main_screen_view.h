@@ -40,7 +40,7 @@ struct MainScreenView {
   const std::string& identity_short_id;  // empty without an identity
   const VersionMenu& versions;
   const NewsSection& news;
-  const std::string& news_key;  // changes whenever the section does
+  std::uint64_t news_revision;  // changes whenever the section does
   NewsLayout& news_layout;      // the section laid out, kept from frame to frame
   // The settings card keeps it locked while it draws its last row, so the row shows one job.
   const SharedSlot<InstallJob>& install_slot;

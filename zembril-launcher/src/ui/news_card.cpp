@@ -61,10 +61,10 @@ float entry_height(const NewsLayout::Entry& entry, float spacing) {
   return above + entry.layout.height + spacing + ENTRY_GAP + spacing;
 }
 
-void lay_out(const NewsSection& section, std::string_view key, float width, NewsLayout& layout) {
+void lay_out(const NewsSection& section, std::uint64_t revision, float width, NewsLayout& layout) {
   const ImFont* font = launcher_font(FontFace::Regular, PARAGRAPH_SIZE);
-  if (layout.key == key && layout.width == width && layout.font == font) return;
-  layout.key.assign(key);
+  if (layout.revision == revision && layout.width == width && layout.font == font) return;
+  layout.revision = revision;
   layout.width = width;
   layout.font = font;
   layout.entries.clear();
@@ -88,8 +88,8 @@ void skip(float height, float spacing) {
 
 }  // namespace
 
-void show_news_entries(const NewsSection& section, std::string_view key, NewsLayout& layout) {
-  lay_out(section, key, ImGui::GetContentRegionAvail().x, layout);
+void show_news_entries(const NewsSection& section, std::uint64_t revision, NewsLayout& layout) {
+  lay_out(section, revision, ImGui::GetContentRegionAvail().x, layout);
   const float spacing = ImGui::GetStyle().ItemSpacing.y;
   const float list_top = ImGui::GetCursorPosY();
   const float shown_top = ImGui::GetScrollY() - list_top;
@@ -131,12 +131,12 @@ void news_header_ui(const NewsSection& section) {
   ImGui::PopFont();
 }
 
-void news_card_ui(const NewsSection& section, std::string_view key, NewsLayout& layout) {
+void news_card_ui(const NewsSection& section, std::uint64_t revision, NewsLayout& layout) {
   news_header_ui(section);
   vertical_space(4);
   // Fills the rest of the card; only the entries scroll, the header row stays.
   if (ImGui::BeginChild("news_entries", ImVec2(0, 0), false, ImGuiWindowFlags_NoBackground))
-    show_news_entries(section, key, layout);
+    show_news_entries(section, revision, layout);
   ImGui::EndChild();
 }
 
