@@ -86,7 +86,12 @@ void BM_MainScreenFrame(benchmark::State& state) {
     *app.install_slot.lock() = InstallProgress{"1.3.0", InstallInProgress{}, 3145728, 10485760};
 
   test::ImGuiHarness harness;
-  const auto draw = [&] { test::in_central_panel([&] { main_screen_ui(app, gui, false); }); };
+  const auto draw = [&] {
+    test::in_central_panel([&] {
+      LauncherActions actions(app, gui);
+      main_screen_ui(app.main_screen_view(false), actions);
+    });
+  };
   harness.frames(10, draw);  // the first frames size ImGui's own buffers and the screen's
   const long before = allocations.load();
   const long imgui_before = imgui_allocations.load();

@@ -83,7 +83,12 @@ std::vector<std::optional<ImVec2>> headless_text_places(int width, int height,
   test::ImGuiHarness harness{float(width), float(height)};
   LauncherApp app(gui, config);
   test::wait_for_release_fetch(app);
-  harness.frames(3, [&] { test::in_central_panel([&] { main_screen_ui(app, gui, false); }); });
+  harness.frames(3, [&] {
+    test::in_central_panel([&] {
+      LauncherActions actions(app, gui);
+      main_screen_ui(app.main_screen_view(false), actions);
+    });
+  });
   std::vector<std::optional<ImVec2>> places;
   for (const std::string& text : texts) {
     const auto found = harness.text_positions(text);

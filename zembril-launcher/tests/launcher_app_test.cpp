@@ -8,10 +8,10 @@
 #include <sstream>
 #include <variant>
 
-#include "launcher/version.h"
+#include "common/version.h"
 #include "news/changelog.h"
-#include "support/launcher_driver.h"
 #include "support/launcher_app_fixture.h"
+#include "support/launcher_driver.h"
 
 namespace zembril {
 namespace {
@@ -82,7 +82,8 @@ TEST_F(LauncherAppTest, AutoPlayPressesPlayOnTheFirstFrameOnlyEvenWithAnEmptyVal
     EXPECT_TRUE(app.auto_play);
     frame();
     EXPECT_FALSE(app.auto_play);
-    EXPECT_FALSE(std::holds_alternative<GameIdle>(app.game_slot.snapshot()));  // running, or just ended
+    EXPECT_FALSE(
+        std::holds_alternative<GameIdle>(app.game_slot.snapshot()));  // running, or just ended
     ASSERT_TRUE(frames_until_game_reported());
     for (int i = 0; i < 5; ++i) frame();
     EXPECT_EQ(game_starts(home_dir.path()), 1);
@@ -110,7 +111,8 @@ TEST_F(LauncherAppTest, ADoneInstallRescansReportsAndPlaysOnceMore) {
   EXPECT_EQ(app.status, "Version 3.1 installée.");
   EXPECT_FALSE(app.play_after_install);
   EXPECT_FALSE(app.install_slot.snapshot().has_value());
-  EXPECT_FALSE(std::holds_alternative<GameIdle>(app.game_slot.snapshot()));  // running, or just ended
+  EXPECT_FALSE(
+      std::holds_alternative<GameIdle>(app.game_slot.snapshot()));  // running, or just ended
   ASSERT_TRUE(frames_until_game_reported());
   EXPECT_EQ(game_starts(home_dir.path()), 1);
 }
@@ -127,7 +129,8 @@ TEST_F(LauncherAppTest, ADoneInstallWithoutReplayOnlyReports) {
 TEST_F(LauncherAppTest, AFailedInstallShowsItsMessageAndDoesNotReplay) {
   install_game("1.0", COUNTING_GAME);
   auto& app = make_app();
-  *app.install_slot.lock() = InstallProgress{"2.0", InstallFailed{"Somme de contrôle fausse"}, 5, 10};
+  *app.install_slot.lock() =
+      InstallProgress{"2.0", InstallFailed{"Somme de contrôle fausse"}, 5, 10};
   app.play_after_install = true;
   frame();
   EXPECT_EQ(app.status, "Somme de contrôle fausse");
@@ -175,7 +178,8 @@ TEST_F(LauncherAppTest, TheGameEndReachesTheStatusLineOnce) {
     auto& app = make_app();
     app.status = "un message d'avant";
     app.play(gui);
-    EXPECT_FALSE(std::holds_alternative<GameIdle>(app.game_slot.snapshot()));  // running, or just ended
+    EXPECT_FALSE(
+        std::holds_alternative<GameIdle>(app.game_slot.snapshot()));  // running, or just ended
     EXPECT_EQ(app.status, "un message d'avant");  // a launch leaves the status as it was
     ASSERT_TRUE(frames_until_game_reported());
     EXPECT_EQ(app.status, c.status);

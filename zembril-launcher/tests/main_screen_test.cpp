@@ -54,7 +54,10 @@ class MainScreenTest : public testing::Test {
   LauncherApp& make_app() { return make_app(home.path()); }
 
   void contents() {
-    test::in_central_panel([&] { main_screen_ui(*app, gui, game_running); });
+    test::in_central_panel([&] {
+      LauncherActions actions(*app, gui);
+      main_screen_ui(app->main_screen_view(game_running), actions);
+    });
   }
   void frame() {
     harness.frame([&] { contents(); });

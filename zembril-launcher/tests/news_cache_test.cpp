@@ -6,6 +6,8 @@
 #include "news/news_refresh.h"
 #include "news_printers.h"
 #include "support/temp_dir.h"
+#include "versions/sibling_game.h"
+#include "versions/version_rules.h"
 
 namespace zembril {
 namespace {
@@ -101,14 +103,21 @@ TEST_F(NewsCacheTest, UnchangedKeyReadsNoFile) {
 namespace zembril {
 namespace {
 
+// The shown version as the application finds it: from the merged list of every version known.
+std::string shown_from_known(const std::optional<std::string>& chosen, const ReleaseList& releases,
+                             const std::vector<std::string>& installed, bool sibling_present) {
+  const auto merged = merged_version_list(releases, installed, sibling_version(sibling_present));
+  return std::string(shown_news_version(chosen, merged));
+}
+
 TEST(ShownNewsVersion, ChosenElseNewestKnownElseLauncherVersion) {
   const ReleaseList releases = {Release{"1.2.0", "", "", 0, ""}, Release{"1.0.0", "", "", 0, ""}};
-  EXPECT_EQ(shown_news_version(std::nullopt, {}, {}, false), "1.0.1");
-  EXPECT_EQ(shown_news_version(std::nullopt, {}, {}, true), "1.0.1");
-  EXPECT_EQ(shown_news_version(std::nullopt, releases, {"1.3"}, true), "1.3");
-  EXPECT_EQ(shown_news_version(std::nullopt, releases, {"0.9"}, false), "1.2.0");
-  EXPECT_EQ(shown_news_version(std::string("0.1"), releases, {"1.3"}, true), "0.1");
-  EXPECT_EQ(shown_news_version(std::string(""), releases, {}, false), "");
+  EXPECT_EQ(shown_from_known(std::nullopt, {}, {}, false), "1.0.1");
+  EXPECT_EQ(shown_from_known(std::nullopt, {}, {}, true), "1.0.1");
+  EXPECT_EQ(shown_from_known(std::nullopt, releases, {"1.3"}, true), "1.3");
+  EXPECT_EQ(shown_from_known(std::nullopt, releases, {"0.9"}, false), "1.2.0");
+  EXPECT_EQ(shown_from_known(std::string("0.1"), releases, {"1.3"}, true), "0.1");
+  EXPECT_EQ(shown_from_known(std::string(""), releases, {}, false), "");
 }
 
 TEST(NewsCacheKey, ComparedInPlaceByteForByte) {

@@ -16,11 +16,16 @@ namespace {
 constexpr ImU32 GREY = rgb(168, 168, 168);
 constexpr ScreenRect NEWS_RECT{326, 80, 740, 346};  // the news card at the minimum window size
 
-void draw_news_card(const NewsSection& section) {
+// Each section a test draws gets its own revision.
+std::uint64_t revision_of(const NewsSection& section) {
+  return std::hash<std::string>{}(section.title) | 1;
+}
+
+void draw_news_card(const NewsSection& section, NewsLayout& layout) {
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
   ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
-  card("news_card", NEWS_RECT, [&] { news_card_ui(section); });
+  card("news_card", NEWS_RECT, [&] { news_card_ui(section, revision_of(section), layout); });
   ImGui::End();
 }
 
@@ -66,25 +71,69 @@ TEST(NewsCard, EntriesAreDrawnWithTheirPieces) {
   }
 }
 
-TEST(NewsCard, PiecesWrittenIntoAReusedListMatchFreshOnes) {
-  test::ImGuiHarness harness;
-  const NewsEntry entries[] = {Item{"Nouveau", "un texte assez long pour le tas"},
-                               Paragraph{"Bon jeu !"}, Heading{"Survivre", "la faim"},
-                               Item{"", "texte"}};
-  std::vector<RichPiece> reused;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const NewsEntry& entry : entries) {
-      const auto fresh = news_entry_pieces(entry);
-      ASSERT_EQ(news_entry_pieces_into(entry, reused), fresh.size());
-      for (std::size_t i = 0; i < fresh.size(); ++i) {
-        SCOPED_TRACE(fresh[i].text);
-        EXPECT_EQ(reused[i].text, fresh[i].text);
-        EXPECT_EQ(reused[i].font, fresh[i].font);
-        EXPECT_FLOAT_EQ(reused[i].size, fresh[i].size);
-        EXPECT_EQ(reused[i].colour, fresh[i].colour);
-      }
+TEST(NewsCard, ALayoutIsMadeAgainOnlyWhenTheSectionOrTheWidthChanges) {
+  test::ImGuiHarness harness(760, 500);
+  NewsLayout layout;
+  NewsSection section{"1.2",
+                      {Item{"Nouveau", "un texte assez long pour le tas"}, Paragraph{"Bon jeu !"},
+                       Heading{"Survivre", "la faim"}}};
+  harness.frames(2, [&] { draw_news_card(section, layout); });
+  ASSERT_EQ(layout.entries.size(), 3u);
+  const RichPiece* pieces = layout.entries[0].pieces.data();
+  const float width = layout.width;
+  for (std::size_t i = 0; i < layout.entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto fresh = news_entry_pieces(section.entries[i]);
+    ASSERT_EQ(layout.entries[i].pieces.size(), fresh.size());
+    for (std::size_t p = 0; p < fresh.size(); ++p) {
+      EXPECT_EQ(layout.entries[i].pieces[p].text, fresh[p].text);
+      EXPECT_EQ(layout.entries[i].pieces[p].font, fresh[p].font);
+      EXPECT_FLOAT_EQ(layout.entries[i].pieces[p].size, fresh[p].size);
+      EXPECT_EQ(layout.entries[i].pieces[p].colour, fresh[p].colour);
     }
   }
+
+  // The same section under the same key: nothing is laid out again.
+  harness.frames(2, [&] { draw_news_card(section, layout); });
+  EXPECT_EQ(layout.entries[0].pieces.data(), pieces);
+  // Another section (another key) is.
+  section = NewsSection{"1.3", {Paragraph{"Autre chose."}}};
+  harness.frame([&] { draw_news_card(section, layout); });
+  ASSERT_EQ(layout.entries.size(), 1u);
+  EXPECT_TRUE(harness.drew_text("Autre"));
+  // So is a narrower card.
+  harness.frame([&] {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(200, 300));
+    ImGui::Begin("narrow", nullptr, ImGuiWindowFlags_NoDecoration);
+    show_news_entries(section, revision_of(section), layout);
+    ImGui::End();
+  });
+  EXPECT_LT(layout.width, width);
+}
+
+TEST(NewsCard, AHugeSectionDrawsOnlyTheEntriesThatShow) {
+  test::ImGuiHarness harness(760, 500);
+  NewsLayout layout;
+  NewsSection section{"1.2 — immense", {}};
+  for (int i = 0; i < 20000; ++i) section.entries.push_back(Paragraph{"ligne" + std::to_string(i)});
+  section.entries.push_back(Paragraph{std::string(200000, 'x') + " fin"});
+  const auto draw = [&] { draw_news_card(section, layout); };
+  harness.frames(2, draw);
+  EXPECT_TRUE(harness.drew_text("ligne0"));
+  EXPECT_FALSE(harness.drew_text("ligne100"));
+  EXPECT_LT(harness.text_runs().size(), 40u);
+
+  // Scrolled to the end, the last lines show and the first ones do not.
+  harness.mouse_move(ImVec2(500, 250));
+  for (int i = 0; i < 400; ++i) {
+    harness.io().MouseWheel = -1000;
+    harness.frame(draw);
+  }
+  harness.frames(2, draw);
+  EXPECT_FALSE(harness.drew_text("ligne0"));
+  EXPECT_TRUE(harness.drew_text("fin"));
+  EXPECT_LT(harness.text_runs().size(), 200u);
 }
 
 TEST(NewsCard, RealFontLayoutsStayWithinTheWidth) {
@@ -107,7 +156,8 @@ TEST(NewsCard, LongEntryWrapsWithinTheCard) {
   std::string words;
   for (int i = 0; i < 40; ++i) words += "mot" + std::to_string(i) + " ";
   const NewsSection section{"1.2 — long", {Item{"Note", words}}};
-  harness.frames(2, [&] { draw_news_card(section); });
+  NewsLayout layout;
+  harness.frames(2, [&] { draw_news_card(section, layout); });
 
   // Every word is drawn whole (none cut off by the clip) and no glyph passes the right edge.
   for (int i = 0; i < 40; ++i) EXPECT_TRUE(harness.drew_text("mot" + std::to_string(i))) << i;
@@ -127,7 +177,8 @@ TEST(NewsCard, LongSectionScrollsUnderAFixedHeader) {
   test::ImGuiHarness harness(760, 500);
   NewsSection section{"1.2 — beaucoup", {}};
   for (int i = 0; i < 40; ++i) section.entries.push_back(Paragraph{"ligne" + std::to_string(i)});
-  const auto draw = [&] { draw_news_card(section); };
+  NewsLayout layout;
+  const auto draw = [&] { draw_news_card(section, layout); };
   harness.frames(2, draw);
   EXPECT_TRUE(harness.drew_text("Nouveautés"));
   EXPECT_TRUE(harness.drew_text("1.2—beaucoup"));
@@ -146,7 +197,8 @@ TEST(NewsCard, LongSectionScrollsUnderAFixedHeader) {
 
 TEST(NewsCard, EmptySectionShowsOnlyTheHeader) {
   test::ImGuiHarness harness;
-  harness.frames(2, [&] { draw_news_card(NewsSection{}); });
+  NewsLayout layout;
+  harness.frames(2, [&] { draw_news_card(NewsSection{}, layout); });
   EXPECT_TRUE(harness.drew_text("Nouveautés"));
   EXPECT_EQ(harness.text_runs(), std::vector<std::string>{"Nouveautés"});
 }

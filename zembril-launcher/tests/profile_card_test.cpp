@@ -56,7 +56,8 @@ class ProfileCard : public ::testing::Test {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));  // as in the card's child area
     ImGui::Begin("card", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
-    profile_card_ui(*app, gui, name_valid);
+    LauncherActions actions(*app, gui);
+    profile_card_ui(app->main_screen_view(false), actions, name_valid);
     ImGui::End();
   }
   // The skin row alone at a known place, so its buttons can be clicked.
@@ -67,7 +68,8 @@ class ProfileCard : public ::testing::Test {
     ImGui::Begin("row", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
     ImGui::SetCursorScreenPos(ROW_AT);
-    skin_buttons_ui(*app, gui);
+    LauncherActions actions(*app, gui);
+    skin_buttons_ui(app->main_screen_view(false), actions);
     second_button_x = ROW_AT.x + ImGui::CalcTextSize("Choisir un skin\u2026").x +
                       2 * ImGui::GetStyle().FramePadding.x + ImGui::GetStyle().ItemSpacing.x;
     ImGui::End();

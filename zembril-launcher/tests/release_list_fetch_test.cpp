@@ -207,23 +207,24 @@ class LockProbingGui : public test::RecordingGuiContext {
 TEST_F(ReleaseListFetch, ThreadStoresTheListThenRepaintsWithTheLockReleased) {
   SharedSlot<ReleaseListState> slot(ReleasesLoading{});
   auto gui = std::make_shared<LockProbingGui>(slot);
-  EXPECT_TRUE(release_list_snapshot(slot).empty());  // while Loading
+  EXPECT_TRUE(release_list_snapshot(slot).releases->empty());  // while Loading
+  EXPECT_TRUE(release_list_snapshot(slot).loading);
 
   start_release_fetch_thread(slot, gui, server_.base_url(), test_options());
   ASSERT_TRUE(gui->wait_for_repaint());
   EXPECT_EQ(gui->repaints(), 1);
   EXPECT_TRUE(gui->unlocked_at_repaint());
   ASSERT_TRUE(std::holds_alternative<ReleasesLoaded>(gui->state_at_repaint()));
-  EXPECT_EQ(std::get<ReleasesLoaded>(gui->state_at_repaint()).releases, LIST_RECORDS);
+  EXPECT_EQ(*std::get<ReleasesLoaded>(gui->state_at_repaint()).releases, LIST_RECORDS);
 
-  ReleaseList first = release_list_snapshot(slot);
-  ReleaseList second = release_list_snapshot(slot);
-  EXPECT_EQ(first, LIST_RECORDS);
-  EXPECT_EQ(first, second);
-  first.front().notes = "changed";
-  first.pop_back();
-  EXPECT_EQ(second, LIST_RECORDS);
-  EXPECT_EQ(release_list_snapshot(slot), LIST_RECORDS);
+  // Every snapshot shares the one list read; nobody can change it.
+  const ReleaseSnapshot first = release_list_snapshot(slot);
+  const ReleaseSnapshot second = release_list_snapshot(slot);
+  EXPECT_FALSE(first.loading);
+  EXPECT_EQ(*first.releases, LIST_RECORDS);
+  EXPECT_EQ(first.releases, second.releases);
+  static_assert(std::is_const_v<SharedReleaseList::element_type>);
+  EXPECT_EQ(*release_list_snapshot(slot).releases, LIST_RECORDS);
 }
 
 TEST_F(ReleaseListFetch, ThreadStoresFailedAndSnapshotsAreEmpty) {
@@ -235,7 +236,8 @@ TEST_F(ReleaseListFetch, ThreadStoresFailedAndSnapshotsAreEmpty) {
   const ReleaseListState state = slot.snapshot();
   ASSERT_TRUE(std::holds_alternative<ReleasesFailed>(state));
   EXPECT_TRUE(std::get<ReleasesFailed>(state).message.starts_with(UNREADABLE));
-  EXPECT_TRUE(release_list_snapshot(slot).empty());
+  EXPECT_TRUE(release_list_snapshot(slot).releases->empty());
+  EXPECT_FALSE(release_list_snapshot(slot).loading);
 }
 
 TEST(ReleaseListSnapshot, PoisonedSlotIsFatal) {
@@ -252,37 +254,29 @@ TEST(ReleaseListSnapshot, PoisonedSlotIsFatal) {
   EXPECT_EQ(gui->repaints(), 0);
 }
 
-TEST(ReleaseListSnapshot, IntoAReusedListIsASeparateCopyThatKeepsItsBuffers) {
+TEST(ReleaseListSnapshot, ASnapshotIsOneReferenceToTheListInTheSlot) {
   SharedSlot<ReleaseListState> slot(ReleasesLoading{});
-  ReleaseList into = {Release{"9.9", "https://stale.invalid/a.zip", "00", 5, "old"}};
-  release_list_snapshot_into(slot, into);
-  EXPECT_TRUE(into.empty());
+  EXPECT_TRUE(release_list_snapshot(slot).releases->empty());
 
   const ReleaseList list = {
       Release{"1.2.0", "https://releases.zembril.invalid/zembril-1.2.0.zip", std::string(64, 'a'),
               10, "## 1.2.0 — des notes assez longues\n"},
       Release{"1.1.0", "https://releases.zembril.invalid/zembril-1.1.0.zip", std::string(64, 'b'),
               9, ""}};
-  *slot.lock() = ReleasesLoaded{list};
-  release_list_snapshot_into(slot, into);
-  EXPECT_EQ(into, list);
+  *slot.lock() = ReleasesLoaded(list);
+  const ReleaseSnapshot first = release_list_snapshot(slot);
+  EXPECT_EQ(*first.releases, list);
 
-  // A second snapshot of the same list writes over the first in place.
-  const Release* elements = into.data();
-  const char* url = into[1].url.data();
-  const char* notes = into[0].notes.data();
-  into[0].notes = "changed by the caller";
-  into[1].size = 0;
-  release_list_snapshot_into(slot, into);
-  EXPECT_EQ(into, list);
-  EXPECT_EQ(into.data(), elements);
-  EXPECT_EQ(into[1].url.data(), url);
-  EXPECT_EQ(into[0].notes.data(), notes);
-  EXPECT_EQ(std::get<ReleasesLoaded>(*slot.lock()).releases, list);
+  // A second snapshot of the same list copies nothing: the same elements, the same texts.
+  const ReleaseSnapshot second = release_list_snapshot(slot);
+  EXPECT_EQ(second.releases->data(), first.releases->data());
+  EXPECT_EQ((*second.releases)[1].url.data(), (*first.releases)[1].url.data());
+  EXPECT_EQ(std::get<ReleasesLoaded>(*slot.lock()).releases, first.releases);
 
+  // A snapshot outlives the slot's next value.
   *slot.lock() = ReleasesFailed{"unavailable"};
-  release_list_snapshot_into(slot, into);
-  EXPECT_TRUE(into.empty());
+  EXPECT_TRUE(release_list_snapshot(slot).releases->empty());
+  EXPECT_EQ(*first.releases, list);
 }
 
 }  // namespace

@@ -25,9 +25,9 @@ TEST(SettingsCardTest, ProgressLineReadsMebibytesWithOneDecimal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const ProgressLine line = progress_line(c.job);
-    EXPECT_FLOAT_EQ(line.fraction, c.fraction);
-    EXPECT_EQ(line.text, c.text);
+    std::string text = "left over from an earlier frame";
+    EXPECT_FLOAT_EQ(progress_line(c.job, text), c.fraction);
+    EXPECT_EQ(text, c.text);
   }
 }
 
@@ -92,14 +92,8 @@ class VersionRowTest : public testing::Test {
       ImGui::SetNextWindowPos(ImVec2(0, 0));
       ImGui::SetNextWindowSize(ImVec2(500, 300));
       ImGui::Begin("card", nullptr, ImGuiWindowFlags_NoDecoration);
-      const std::string latest = latest_version_label(merged, loading);
-      VersionRowData row{selected_version_text(chosen, latest, installed, sibling),
-                         latest,
-                         changed,
-                         chosen,
-                         merged,
-                         installed,
-                         sibling};
+      refresh_version_menu(menu, releases, loading, installed, sibling, chosen);
+      VersionRowData row{menu, chosen, changed};
       version_row_ui(row);
       combo = ImGui::GetItemRectMin();
       ImGui::End();
@@ -130,12 +124,15 @@ class VersionRowTest : public testing::Test {
   }
 
   test::ImGuiHarness harness;
-  std::vector<std::string> merged{"1.3", "1.2.0", "1.0.1"};
+  // Merged: 1.3, 1.2.0, 1.0.1.
+  SharedReleaseList releases = std::make_shared<const ReleaseList>(
+      ReleaseList{Release{"1.3", "https://x/1.3.zip", "", 1, ""}});
   std::vector<std::string> installed{"1.2.0"};
   std::optional<std::string_view> sibling = "1.0.1";
   std::optional<std::string> chosen;
   bool loading = false;
   bool changed = false;
+  VersionMenu menu;
   ImVec2 combo;
 };
 

@@ -1,6 +1,6 @@
 // SharedSlot: one value behind one mutex, shared by reference; a slot broken by a failing
 // holder is fatal for the next locker.
-#include "launcher/shared_slot.h"
+#include "common/shared_slot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The sibling game: zembril.exe beside the launcher and the nearest `packs` directory above it.
-#include "game/sibling_game.h"
+#include "versions/sibling_game.h"
 
 #include <gtest/gtest.h>
 

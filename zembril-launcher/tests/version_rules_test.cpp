@@ -132,13 +132,9 @@ TEST(VersionRules, MergedListDropsOnlyAdjacentExactDuplicates) {
        "1.9",
        {"2", "1.10", "1.9", "1.2", "1.0"}},
   };
-  // One list reused through every case, as the main screen reuses it from frame to frame.
-  Names reused = {"stale", "9.9", "0", "1.1"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(merged_version_list(releases_of(c.releases), c.installed, c.sibling), c.merged);
-    merged_version_list_into(releases_of(c.releases), c.installed, c.sibling, reused);
-    EXPECT_EQ(reused, c.merged);
   }
 }
 

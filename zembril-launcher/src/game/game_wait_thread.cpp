@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "launcher/worker_thread.h"
+#include "common/worker_thread.h"
 
 namespace zembril {
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "common/shared_slot.h"
 #include "game/game_state.h"
-#include "launcher/shared_slot.h"
 #include "platform/gui_context.h"
 #include "platform/process.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "launcher/worker_thread.h"
+#include "common/worker_thread.h"
 #include "versions/install.h"
 
 namespace zembril {
@@ -56,12 +56,12 @@ void install_thread_main(std::filesystem::path home, Release release, SharedSlot
 
 void start_install_thread(std::filesystem::path home, Release release, SharedSlot<InstallJob> slot,
                           std::shared_ptr<GuiContext> gui, HttpOptions options) {
-  start_worker_thread("install", [home = std::move(home), release = std::move(release),
-                                  slot = std::move(slot), gui = std::move(gui),
-                                  options = std::move(options)]() mutable {
-    install_thread_main(std::move(home), std::move(release), std::move(slot), std::move(gui),
-                        std::move(options));
-  });
+  start_worker_thread("install",
+                      [home = std::move(home), release = std::move(release), slot = std::move(slot),
+                       gui = std::move(gui), options = std::move(options)]() mutable {
+                        install_thread_main(std::move(home), std::move(release), std::move(slot),
+                                            std::move(gui), std::move(options));
+                      });
 }
 
 }  // namespace zembril

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "launcher/shared_slot.h"
+#include "common/shared_slot.h"
 #include "platform/gui_context.h"
 #include "platform/http_client.h"
 #include "versions/install_progress.h"

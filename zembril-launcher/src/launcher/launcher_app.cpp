@@ -6,14 +6,29 @@
 #include <cstdlib>
 #include <variant>
 
+#include "common/version.h"
+#include "game/play.h"
 #include "launcher/release_fetch_thread.h"
-#include "launcher/version.h"
 #include "news/changelog.h"
+#include "news/news_refresh.h"
+#include "skin/skin_choice.h"
+#include "skin/skin_preview.h"
 #include "ui/main_screen.h"
+#include "versions/release_list_snapshot.h"
 #include "versions/version_rules.h"
 #include "zembril/profile/home.h"
 
 namespace zembril {
+namespace {
+
+float seconds_since(std::chrono::steady_clock::time_point started) {
+  const auto elapsed = std::chrono::steady_clock::now() - started;
+  const auto whole = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
+  const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - whole);
+  return static_cast<float>(whole.count()) + static_cast<float>(nanos.count()) / 1e9f;
+}
+
+}  // namespace
 
 LauncherApp::LauncherApp(std::shared_ptr<GuiContext> gui, LauncherConfig launcher_config)
     : config(std::move(launcher_config)) {
@@ -22,10 +37,12 @@ LauncherApp::LauncherApp(std::shared_ptr<GuiContext> gui, LauncherConfig launche
   // The only start-up step that reports; every other one falls back to defaults silently.
   if (auto loaded = profile::load_or_create_identity(home)) {
     identity.emplace(std::move(*loaded));
+    identity_short_id = profile::identity_short_id(*identity);
   } else {
     status = "Impossible de créer l'identité : " + loaded.error();
   }
-  sibling_game = config.launcher_exe ? find_sibling_game(*config.launcher_exe) : find_sibling_game();
+  sibling_game =
+      config.launcher_exe ? find_sibling_game(*config.launcher_exe) : find_sibling_game();
   name_input = profile.name;
   settings = profile::load_settings(home);
   skin_texture.reset();
@@ -92,8 +109,71 @@ void LauncherApp::update(const std::shared_ptr<GuiContext>& gui) {
       ImGuiWindowFlags_NoScrollWithMouse;
   ImGui::Begin("##central_panel", nullptr, PANEL_FLAGS);
   ImGui::PopStyleVar(3);
-  main_screen_ui(*this, gui, game_running);
+  LauncherActions actions(*this, gui);
+  main_screen_ui(main_screen_view(game_running), actions);
   ImGui::End();
+}
+
+MainScreenView LauncherApp::main_screen_view(bool game_running) {
+  const ReleaseSnapshot releases = release_list_snapshot(release_slot);
+  refresh_version_menu(version_menu, releases.releases, releases.loading, installed,
+                       sibling_version(sibling_game), settings.version);
+  // The merged list is only read when no version is chosen.
+  const std::string_view shown = shown_news_version(settings.version, version_menu.merged);
+  if (refresh_news_cache(news, shown, *releases.releases, sibling_game.has_value(), home))
+    ++news_revision;
+  return MainScreenView{seconds_since(started),
+                        game_running,
+                        install_in_progress(install_slot),
+                        name_input,
+                        settings,
+                        status,
+                        skin_texture,
+                        custom_skin,
+                        identity_short_id,
+                        version_menu,
+                        news.section,
+                        news_revision,
+                        news_layout,
+                        install_slot,
+                        progress_text};
+}
+
+void LauncherApp::play(const std::shared_ptr<GuiContext>& gui) {
+  const PlayContext context{
+      home,       sibling_game, settings.version, installed,    settings.console, config.http,
+      name_input, profile,      game_slot,        release_slot, install_slot};
+  PlayOutcome outcome = zembril::play(context, gui);
+  if (outcome.status) status = std::move(*outcome.status);
+  if (outcome.install_started) play_after_install = true;
+}
+
+void LauncherApp::reload_skin_preview(const std::shared_ptr<GuiContext>& gui) {
+  SkinPreview preview = load_skin_preview(
+      home, sibling_game ? std::optional(sibling_game->root) : std::nullopt, *gui);
+  custom_skin = preview.custom_skin;
+  skin_texture = std::move(preview.texture);  // releases the texture shown before
+}
+
+void LauncherActions::choose_skin() {
+  if (auto outcome = choose_skin_file(app_.home)) {
+    app_.status = std::move(outcome->status);
+    if (outcome->reload_preview) app_.reload_skin_preview(gui_);
+  }
+}
+
+void LauncherActions::reset_skin() {
+  app_.status = reset_to_default_skin(app_.home);
+  app_.reload_skin_preview(gui_);
+}
+
+void LauncherActions::save_settings() {
+  if (auto saved = profile::save_settings(app_.settings, app_.home); !saved)
+    app_.status = "Impossible d'enregistrer les réglages : " + saved.error();
+}
+
+void LauncherActions::play() {
+  app_.play(gui_);
 }
 
 }  // namespace zembril

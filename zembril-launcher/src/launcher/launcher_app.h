@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "common/shared_slot.h"
 #include "game/game_state.h"
-#include "game/sibling_game.h"
-#include "launcher/shared_slot.h"
 #include "news/news_cache.h"
 #include "platform/gui_context.h"
 #include "platform/http_client.h"
-#include "ui/main_screen_buffers.h"
+#include "ui/main_screen_view.h"
+#include "ui/version_menu.h"
 #include "versions/install_progress.h"
 #include "versions/release_list_state.h"
+#include "versions/sibling_game.h"
 #include "zembril/profile/identity.h"
 #include "zembril/profile/profile.h"
 #include "zembril/profile/settings.h"
@@ -44,10 +45,11 @@ class LauncherApp {
   // The play action (UI thread). Starts nothing while a game runs or an install job is in the
   // slot.
   void play(const std::shared_ptr<GuiContext>& gui);
-  void launch_game(const std::shared_ptr<GuiContext>& gui, const std::filesystem::path& working_dir,
-                   const std::filesystem::path& exe);
   // Custom skin.png first, else the sibling game's default skin; sets custom_skin and skin_texture.
   void reload_skin_preview(const std::shared_ptr<GuiContext>& gui);
+  // What the main screen draws this frame; brings the version menu and the news up to date
+  // first (the news may read an installed NOTES.md when the shown version changed).
+  MainScreenView main_screen_view(bool game_running);
 
   // The fields, destroyed in the reverse of this order as C++ does. No field's destructor touches
   // another field: the identity wipes its own seed, the texture releases itself in the toolkit
@@ -69,10 +71,33 @@ class LauncherApp {
   bool custom_skin = false;
   bool play_after_install = false;
   bool auto_play = false;
-  // Reused by the main screen each frame so that a steady frame allocates nothing.
-  MainScreenBuffers screen_buffers;
+  // Derived from the fields above, made again only when what they come from changes.
+  VersionMenu version_menu;
+  std::string identity_short_id;    // empty without an identity
+  std::uint64_t news_revision = 0;  // counts the news sections made
+  NewsLayout news_layout;
+  std::string progress_text;  // the progress row's text, kept so a frame need not allocate
 
   LauncherConfig config;
+};
+
+}  // namespace zembril
+
+namespace zembril {
+
+// The player's requests from the main screen, carried out on the application at once.
+class LauncherActions final : public PlayerActions {
+ public:
+  LauncherActions(LauncherApp& app, std::shared_ptr<GuiContext> gui)
+      : app_(app), gui_(std::move(gui)) {}
+  void choose_skin() override;
+  void reset_skin() override;
+  void save_settings() override;
+  void play() override;
+
+ private:
+  LauncherApp& app_;
+  std::shared_ptr<GuiContext> gui_;
 };
 
 }  // namespace zembril

@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "launcher/worker_thread.h"
+#include "common/worker_thread.h"
 #include "versions/release_list_fetch.h"
 
 namespace zembril {
@@ -14,7 +14,7 @@ void release_fetch_thread_main(SharedSlot<ReleaseListState> slot, std::shared_pt
   try {
     auto releases = fetch_release_list(base_url, options);
     if (releases)
-      outcome = ReleasesLoaded{std::move(*releases)};
+      outcome = ReleasesLoaded(std::move(*releases));
     else
       outcome = ReleasesFailed{std::move(releases.error())};
   } catch (const std::exception& e) {
@@ -31,12 +31,12 @@ void release_fetch_thread_main(SharedSlot<ReleaseListState> slot, std::shared_pt
 
 void start_release_fetch_thread(SharedSlot<ReleaseListState> slot, std::shared_ptr<GuiContext> gui,
                                 std::string base_url, HttpOptions options) {
-  start_worker_thread("release-fetch", [slot = std::move(slot), gui = std::move(gui),
-                                        base_url = std::move(base_url),
-                                        options = std::move(options)]() mutable {
-    release_fetch_thread_main(std::move(slot), std::move(gui), std::move(base_url),
-                              std::move(options));
-  });
+  start_worker_thread("release-fetch",
+                      [slot = std::move(slot), gui = std::move(gui), base_url = std::move(base_url),
+                       options = std::move(options)]() mutable {
+                        release_fetch_thread_main(std::move(slot), std::move(gui),
+                                                  std::move(base_url), std::move(options));
+                      });
 }
 
 }  // namespace zembril

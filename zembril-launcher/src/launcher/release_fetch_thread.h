@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "launcher/shared_slot.h"
+#include "common/shared_slot.h"
 #include "platform/gui_context.h"
 #include "platform/http_client.h"
 #include "versions/release_list_state.h"

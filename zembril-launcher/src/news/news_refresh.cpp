@@ -1,23 +1,14 @@
 // The news cache's rebuild: key first, so unchanged frames read no file and parse nothing.
-#include "game/sibling_game.h"
 #include "news/news_refresh.h"
 
 #include <charconv>
 #include <iterator>
 
-#include "launcher/version.h"
+#include "common/version.h"
 #include "news/changelog.h"
 #include "versions/version_rules.h"
 
 namespace zembril {
-
-std::string shown_news_version(const std::optional<std::string>& chosen,
-                               const ReleaseList& releases,
-                               const std::vector<std::string>& installed, bool sibling_present) {
-  if (chosen) return *chosen;
-  return std::string(shown_news_version(
-      chosen, merged_version_list(releases, installed, sibling_version(sibling_present))));
-}
 
 std::string_view shown_news_version(const std::optional<std::string>& chosen,
                                     const std::vector<std::string>& merged) {
@@ -59,15 +50,16 @@ std::string_view news_source(std::string_view shown_version, const ReleaseList& 
 
 }  // namespace
 
-void refresh_news_cache(NewsCache& cache, std::string_view shown_version,
+bool refresh_news_cache(NewsCache& cache, std::string_view shown_version,
                         const ReleaseList& releases, bool sibling_present,
                         const std::filesystem::path& home) {
-  if (news_cache_key_is(cache.key, shown_version, releases.size())) return;
+  if (news_cache_key_is(cache.key, shown_version, releases.size())) return false;
   std::string key = news_cache_key(shown_version, releases.size());
   std::optional<std::string> file_text;
   const std::string_view source =
       news_source(shown_version, releases, sibling_present, home, file_text);
   cache = NewsCache{std::move(key), news_section_for_version(source, shown_version)};
+  return true;
 }
 
 }  // namespace zembril

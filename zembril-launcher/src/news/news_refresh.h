@@ -13,13 +13,8 @@
 
 namespace zembril {
 
-// The chosen version when there is one, else the newest version known, else LAUNCHER_VERSION.
-std::string shown_news_version(const std::optional<std::string>& chosen,
-                               const ReleaseList& releases,
-                               const std::vector<std::string>& installed, bool sibling_present);
-
-// The same choice when the merged version list is already at hand (it is read only when no
-// version is chosen). The view points into `chosen`, `merged` or LAUNCHER_VERSION.
+// The chosen version when there is one, else the newest of the merged version list, else
+// LAUNCHER_VERSION. The view points into `chosen`, `merged` or LAUNCHER_VERSION.
 std::string_view shown_news_version(const std::optional<std::string>& chosen,
                                     const std::vector<std::string>& merged);
 
@@ -31,8 +26,8 @@ bool news_cache_key_is(std::string_view key, std::string_view shown_version,
 
 // Makes the section again only when the key changed: the sibling game's built-in notes for
 // LAUNCHER_VERSION, else the installed NOTES.md (even empty), else the first non-empty release
-// notes, else the built-in notes.
-void refresh_news_cache(NewsCache& cache, std::string_view shown_version,
+// notes, else the built-in notes. True when it made the section again.
+bool refresh_news_cache(NewsCache& cache, std::string_view shown_version,
                         const ReleaseList& releases, bool sibling_present,
                         const std::filesystem::path& home);
 

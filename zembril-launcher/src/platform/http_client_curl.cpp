@@ -10,7 +10,7 @@
 #include <optional>
 #include <sstream>
 
-#include "launcher/version.h"
+#include "common/version.h"
 #include "platform/http_body_text.h"
 #include "platform/http_client.h"
 #include "zembril/profile/text.h"

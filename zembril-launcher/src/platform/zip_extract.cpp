@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/game_executable.h"
+#include "common/game_executable.h"
 #include "zembril/profile/text.h"
 
 namespace zembril {

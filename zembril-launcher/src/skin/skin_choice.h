@@ -2,16 +2,23 @@
 // default skin. Both run on the UI thread in the frame of the click.
 #pragma once
 
-#include <memory>
-
-#include "launcher/launcher_app.h"
+#include <filesystem>
+#include <optional>
+#include <string>
 
 namespace zembril {
 
-// Native dialog, check, copy to home/skin.png, status, reload. A cancel changes nothing.
-void choose_skin_file(LauncherApp& app, const std::shared_ptr<GuiContext>& gui);
+struct SkinChoiceOutcome {
+  std::string status;           // the new status line
+  bool reload_preview = false;  // the copy was tried: the preview is loaded again
+};
 
-// Removes home/skin.png (a failure is ignored), status, reload.
-void reset_to_default_skin(LauncherApp& app, const std::shared_ptr<GuiContext>& gui);
+// Native dialog, check, copy to home/skin.png. Nothing when the dialog was cancelled: then
+// nothing changed at all.
+std::optional<SkinChoiceOutcome> choose_skin_file(const std::filesystem::path& home);
+
+// Removes home/skin.png (a failure is ignored); gives the status line. The preview is then
+// loaded again.
+std::string reset_to_default_skin(const std::filesystem::path& home);
 
 }  // namespace zembril

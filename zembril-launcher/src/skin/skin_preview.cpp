@@ -3,7 +3,6 @@
 
 #include <system_error>
 
-#include "launcher/launcher_app.h"
 #include "skin/skin_loader.h"
 
 namespace zembril {
@@ -27,13 +26,6 @@ SkinPreview load_skin_preview(const std::filesystem::path& home,
   const auto pixels = load_skin_rgba(*source);
   if (pixels) preview.texture = gui.create_texture(*pixels, SKIN_SIZE, SKIN_SIZE);
   return preview;
-}
-
-void LauncherApp::reload_skin_preview(const std::shared_ptr<GuiContext>& gui) {
-  SkinPreview preview = load_skin_preview(
-      home, sibling_game ? std::optional(sibling_game->root) : std::nullopt, *gui);
-  custom_skin = preview.custom_skin;
-  skin_texture = std::move(preview.texture);  // releases the texture shown before
 }
 
 }  // namespace zembril

@@ -4,7 +4,7 @@
 #include <cfloat>
 #include <string>
 
-#include "launcher/version.h"
+#include "common/version.h"
 #include "ui/colour.h"
 #include "ui/fonts.h"
 

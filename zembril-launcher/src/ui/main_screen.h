@@ -1,13 +1,11 @@
 // The main screen: background, profile card, header, news card, settings card, play button.
 #pragma once
 
-#include <memory>
-
-#include "launcher/launcher_app.h"
+#include "ui/main_screen_view.h"
 
 namespace zembril {
 
 // Drawn inside the frameless central panel that covers the whole window.
-void main_screen_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, bool game_running);
+void main_screen_ui(const MainScreenView& view, PlayerActions& actions);
 
 }  // namespace zembril

@@ -3,7 +3,7 @@
 
 #include <imgui.h>
 
-#include <span>
+#include <algorithm>
 
 #include "ui/colour.h"
 #include "ui/fonts.h"
@@ -17,6 +17,8 @@ constexpr float HEADING_SIZE = 15;
 constexpr float SUBTITLE_SIZE = 13;
 constexpr float ITEM_SIZE = 13.5f;
 constexpr float PARAGRAPH_SIZE = 13;
+constexpr float HEADING_SPACE = 8;  // above a heading
+constexpr float ENTRY_GAP = 2;      // below every entry
 constexpr ImU32 LABEL_COLOUR = rgb(238, 238, 238);
 constexpr ImU32 TEXT_COLOUR = rgb(168, 168, 168);
 
@@ -24,15 +26,8 @@ void vertical_space(float height) {
   ImGui::Dummy(ImVec2(0.0f, height));
 }
 
-// Sets the next piece of `into` from `at`, growing the vector only when it is too short, so
-// the texts of pieces already there keep their buffers.
-std::string& regular(std::vector<RichPiece>& into, std::size_t& at, float size, ImU32 colour) {
-  if (at == into.size()) into.emplace_back();
-  RichPiece& piece = into[at++];
-  piece.font = launcher_font(FontFace::Regular, size);
-  piece.size = size;
-  piece.colour = colour;
-  return piece.text;
+RichPiece regular(float size, ImU32 colour, std::string text) {
+  return RichPiece{std::move(text), launcher_font(FontFace::Regular, size), size, colour};
 }
 
 float ascent_of(const ImFont* font) {
@@ -41,42 +36,78 @@ float ascent_of(const ImFont* font) {
 
 }  // namespace
 
-std::size_t news_entry_pieces_into(const NewsEntry& entry, std::vector<RichPiece>& into) {
-  std::size_t count = 0;
-  if (const auto* heading = std::get_if<Heading>(&entry)) {
-    regular(into, count, HEADING_SIZE, ACCENT).assign(heading->title);
-    if (!heading->subtitle.empty())
-      regular(into, count, SUBTITLE_SIZE, TEXT_COLOUR).assign("  ").append(heading->subtitle);
-  } else if (const auto* item = std::get_if<Item>(&entry)) {
-    regular(into, count, ITEM_SIZE, ACCENT).assign("\u2022  ");
-    if (!item->label.empty())
-      regular(into, count, ITEM_SIZE, LABEL_COLOUR).assign(item->label).append(" : ");
-    regular(into, count, ITEM_SIZE, TEXT_COLOUR).assign(item->text);
-  } else {
-    regular(into, count, PARAGRAPH_SIZE, TEXT_COLOUR).assign(std::get<Paragraph>(entry).text);
-  }
-  return count;
-}
-
 std::vector<RichPiece> news_entry_pieces(const NewsEntry& entry) {
   std::vector<RichPiece> pieces;
-  pieces.resize(news_entry_pieces_into(entry, pieces));
+  if (const auto* heading = std::get_if<Heading>(&entry)) {
+    pieces.push_back(regular(HEADING_SIZE, ACCENT, heading->title));
+    if (!heading->subtitle.empty())
+      pieces.push_back(regular(SUBTITLE_SIZE, TEXT_COLOUR, "  " + heading->subtitle));
+  } else if (const auto* item = std::get_if<Item>(&entry)) {
+    pieces.push_back(regular(ITEM_SIZE, ACCENT, "\u2022  "));
+    if (!item->label.empty())
+      pieces.push_back(regular(ITEM_SIZE, LABEL_COLOUR, item->label + " : "));
+    pieces.push_back(regular(ITEM_SIZE, TEXT_COLOUR, item->text));
+  } else {
+    pieces.push_back(regular(PARAGRAPH_SIZE, TEXT_COLOUR, std::get<Paragraph>(entry).text));
+  }
   return pieces;
 }
 
-void render_news_entry(const NewsEntry& entry) {
-  if (std::holds_alternative<Heading>(entry)) vertical_space(8);
-  // Reused from entry to entry and frame to frame (UI thread only), so that steady frames
-  // allocate nothing.
-  thread_local std::vector<RichPiece> pieces;
-  const std::size_t count = news_entry_pieces_into(entry, pieces);
-  rich_text_label(std::span<const RichPiece>(pieces).first(count),
-                  ImGui::GetContentRegionAvail().x);
-  vertical_space(2);
+namespace {
+
+// The space an entry takes in the list, as the items drawn for it advance the cursor.
+float entry_height(const NewsLayout::Entry& entry, float spacing) {
+  const float above = entry.heading ? HEADING_SPACE + spacing : 0;
+  return above + entry.layout.height + spacing + ENTRY_GAP + spacing;
 }
 
-void show_news_entries(const NewsSection& section) {
-  for (const NewsEntry& entry : section.entries) render_news_entry(entry);
+void lay_out(const NewsSection& section, std::uint64_t revision, float width, NewsLayout& layout) {
+  const ImFont* font = launcher_font(FontFace::Regular, PARAGRAPH_SIZE);
+  if (layout.revision == revision && layout.width == width && layout.font == font) return;
+  layout.revision = revision;
+  layout.width = width;
+  layout.font = font;
+  layout.entries.clear();
+  layout.bottoms.clear();
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  float bottom = 0;
+  for (const NewsEntry& entry : section.entries) {
+    NewsLayout::Entry& laid = layout.entries.emplace_back();
+    laid.pieces = news_entry_pieces(entry);
+    laid.layout = layout_rich_text(laid.pieces, width, ImGuiTextMetrics{});
+    laid.heading = std::holds_alternative<Heading>(entry);
+    bottom += entry_height(laid, spacing);
+    layout.bottoms.push_back(bottom);
+  }
+}
+
+// Space for entries that are not drawn, as one item.
+void skip(float height, float spacing) {
+  if (height > 0) vertical_space(height - spacing);
+}
+
+}  // namespace
+
+void show_news_entries(const NewsSection& section, std::uint64_t revision, NewsLayout& layout) {
+  lay_out(section, revision, ImGui::GetContentRegionAvail().x, layout);
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  const float list_top = ImGui::GetCursorPosY();
+  const float shown_top = ImGui::GetScrollY() - list_top;
+  const float shown_bottom = shown_top + ImGui::GetWindowHeight();
+  // The first entry whose bottom is below the top of what shows, and the first one past it.
+  const auto& bottoms = layout.bottoms;
+  const std::size_t first = std::ranges::upper_bound(bottoms, shown_top) - bottoms.begin();
+  std::size_t last = first;
+  while (last < bottoms.size() && (last == 0 ? 0 : bottoms[last - 1]) <= shown_bottom) ++last;
+
+  skip(first == 0 ? 0 : bottoms[first - 1], spacing);
+  for (std::size_t i = first; i < last; ++i) {
+    const NewsLayout::Entry& entry = layout.entries[i];
+    if (entry.heading) vertical_space(HEADING_SPACE);
+    rich_text_label(entry.pieces, entry.layout);
+    vertical_space(ENTRY_GAP);
+  }
+  if (last < bottoms.size()) skip(bottoms.back() - (last == 0 ? 0 : bottoms[last - 1]), spacing);
 }
 
 void news_header_ui(const NewsSection& section) {
@@ -100,23 +131,13 @@ void news_header_ui(const NewsSection& section) {
   ImGui::PopFont();
 }
 
-void news_card_ui(const NewsSection& section) {
+void news_card_ui(const NewsSection& section, std::uint64_t revision, NewsLayout& layout) {
   news_header_ui(section);
   vertical_space(4);
   // Fills the rest of the card; only the entries scroll, the header row stays.
   if (ImGui::BeginChild("news_entries", ImVec2(0, 0), false, ImGuiWindowFlags_NoBackground))
-    show_news_entries(section);
+    show_news_entries(section, revision, layout);
   ImGui::EndChild();
-}
-
-void news_card_ui(const LauncherApp& app) {
-  news_card_ui(app.news.section);
-}
-void news_header_ui(const LauncherApp& app) {
-  news_header_ui(app.news.section);
-}
-void show_news_entries(const LauncherApp& app) {
-  show_news_entries(app.news.section);
 }
 
 }  // namespace zembril

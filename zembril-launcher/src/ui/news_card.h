@@ -2,34 +2,42 @@
 // scroll area that fills the rest of the card.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
-#include "launcher/launcher_app.h"
 #include "news/changelog.h"
 #include "ui/rich_text.h"
 
 namespace zembril {
 
-// The card's contents, drawn in the current window (the card's child area).
-void news_card_ui(const LauncherApp& app);
-void news_card_ui(const NewsSection& section);
+// The section's entries laid out at one width, kept from frame to frame: a frame lays out again
+// only when the section, the width or the fonts changed, and draws only what shows.
+struct NewsLayout {
+  struct Entry {
+    std::vector<RichPiece> pieces;
+    RichLayout layout;
+    bool heading = false;
+  };
+  std::uint64_t revision = 0;  // of the section laid out; 0: none yet
+  float width = -1;
+  const ImFont* font = nullptr;  // the fonts the pieces point at
+  std::vector<Entry> entries;
+  std::vector<float> bottoms;  // the entries' bottom edges from the list's top, with spacing
+};
+
+// The card's contents, drawn in the current window (the card's child area). `revision` names
+// the section: it changes whenever the section does, and is never 0.
+void news_card_ui(const NewsSection& section, std::uint64_t revision, NewsLayout& layout);
 
 // The header row: "Nouveautés" and the section's title.
-void news_header_ui(const LauncherApp& app);
 void news_header_ui(const NewsSection& section);
 
-// Every entry of the section, in order, in the current window.
-void show_news_entries(const LauncherApp& app);
-void show_news_entries(const NewsSection& section);
-
-// One entry as one label wrapped at the available width, then a small gap.
-void render_news_entry(const NewsEntry& entry);
+// Every entry of the section, in order, in the current window: each one label wrapped at the
+// available width, then a small gap; headings have a space above.
+void show_news_entries(const NewsSection& section, std::uint64_t revision, NewsLayout& layout);
 
 // The pieces an entry is drawn with: texts, sizes and colours in order.
 std::vector<RichPiece> news_entry_pieces(const NewsEntry& entry);
-// The same pieces written into `into` from its start, reusing its elements and their texts;
-// returns how many; elements past them are left as they were.
-std::size_t news_entry_pieces_into(const NewsEntry& entry, std::vector<RichPiece>& into);
 
 }  // namespace zembril

@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <chrono>
 
-#include "skin/skin_choice.h"
 #include "skin/skin_figure.h"
 #include "ui/card.h"
 #include "ui/colour.h"
@@ -24,13 +22,13 @@ constexpr ImU32 WARNING_COLOUR = rgb(255, 143, 0);
 constexpr float SMALL_TEXT_SIZE = 11;
 constexpr float TURN_SPEED = 0.6f;  // radians per second
 
-void paint_preview(const LauncherApp& app, ImDrawList& painter, ImVec2 min, ImVec2 max) {
+void paint_preview(const MainScreenView& view, ImDrawList& painter, ImVec2 min, ImVec2 max) {
   const float cx = (min.x + max.x) / 2;
   const float shadow_y = max.y - 18;
   painter.AddRectFilled(ImVec2(cx - 65, shadow_y - 5), ImVec2(cx + 65, shadow_y + 5),
                         premultiplied(21, 16, 7, 23), 7);
 
-  if (!app.skin_texture) {
+  if (!view.skin_texture) {
     constexpr const char* TEXT = "Aucun skin";
     ImFont* font = launcher_font(FontFace::Regular, 18);
     const ImVec2 size = font->CalcTextSizeA(18, FLT_MAX, 0, TEXT);
@@ -38,10 +36,9 @@ void paint_preview(const LauncherApp& app, ImDrawList& painter, ImVec2 min, ImVe
     painter.AddText(font, 18, at, ImGui::GetColorU32(ImGuiCol_TextDisabled), TEXT);
     return;
   }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - app.started;
-  const float yaw = TURN_SPEED * static_cast<float>(elapsed.count());
+  const float yaw = TURN_SPEED * view.seconds;
   paint_skin_model(painter, Vec2{min.x + 10, min.y + 16}, Vec2{max.x - 10, max.y - 16},
-                   app.skin_texture->id(), yaw);
+                   view.skin_texture->id(), yaw);
 }
 
 void wrapped_label(const char* text) {
@@ -56,16 +53,17 @@ float skin_preview_height(float available_height, bool name_valid) {
   return std::max(available_height - (name_valid ? 150.0f : 172.0f), 80.0f);
 }
 
-void profile_card_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, bool name_valid) {
+void profile_card_ui(const MainScreenView& view, PlayerActions& actions, bool name_valid) {
   const ImVec2 available = ImGui::GetContentRegionAvail();
   ImGui::Dummy(ImVec2(available.x, skin_preview_height(available.y, name_valid)));
-  paint_preview(app, *ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+  paint_preview(view, *ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(),
+                ImGui::GetItemRectMax());
 
   ImGui::Dummy(ImVec2(0, 10));
   section_heading("Nom du joueur");
   ImGui::PushFont(launcher_font(FontFace::Regular, 17));
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
-  ImGui::InputText("##player_name", &app.name_input);
+  ImGui::InputText("##player_name", &view.name_input);
   ImGui::PopFont();
   if (!name_valid) {
     ImGui::PushStyleColor(ImGuiCol_Text, WARNING_COLOUR);
@@ -74,20 +72,20 @@ void profile_card_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, b
   }
 
   ImGui::Dummy(ImVec2(0, 10));
-  section_heading(app.custom_skin ? "Ton skin" : "Skin par d\u00e9faut");
-  skin_buttons_ui(app, gui);
+  section_heading(view.custom_skin ? "Ton skin" : "Skin par d\u00e9faut");
+  skin_buttons_ui(view, actions);
 
   ImGui::PushFont(launcher_font(FontFace::Regular, SMALL_TEXT_SIZE));
   wrapped_label("Une image PNG de 64 \u00d7 64, \u00e0 la disposition de Zembril.");
   ImGui::PopFont();
 }
 
-void skin_buttons_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui) {
-  if (ImGui::Button("Choisir un skin\u2026")) choose_skin_file(app, gui);
+void skin_buttons_ui(const MainScreenView& view, PlayerActions& actions) {
+  if (ImGui::Button("Choisir un skin\u2026")) actions.choose_skin();
   // Read after the first button acted: a fresh choice shows this button in the same frame.
-  if (app.custom_skin) {
+  if (view.custom_skin) {
     ImGui::SameLine();
-    if (ImGui::Button("Par d\u00e9faut")) reset_to_default_skin(app, gui);
+    if (ImGui::Button("Par d\u00e9faut")) actions.reset_skin();
   }
 }
 

@@ -25,16 +25,9 @@ struct Token {
   enum Kind { Word, Space, Break } kind;
 };
 
-// Per-call working vectors, kept per thread for their capacity.
-struct Scratch {
-  std::vector<Token> tokens;
-  std::vector<float> ascent, descent, top;
-};
-
-Scratch& scratch() {
-  thread_local Scratch buffers;
-  return buffers;
-}
+// Runs of one row may sit this much above the row's tallest run (a smaller font on the same
+// baseline), so a search by height starts this far above the clip rectangle.
+constexpr float TALLEST_LINE = 128;
 
 void tokenize(std::span<const RichPiece> pieces, std::vector<Token>& tokens) {
   tokens.clear();
@@ -110,15 +103,10 @@ class Builder {
     }
   }
 
-  void finish(Scratch& buffers) {
+  void finish() {
     layout_.rows = layout_.runs.empty() ? (pieces_.empty() ? 0 : 1) : row_ + 1;
     // One baseline per row: the tallest ascent above it, the deepest descent below it.
-    std::vector<float>& ascent = buffers.ascent;
-    std::vector<float>& descent = buffers.descent;
-    std::vector<float>& top = buffers.top;
-    ascent.assign(layout_.rows, 0);
-    descent.assign(layout_.rows, 0);
-    top.assign(layout_.rows, 0);
+    std::vector<float> ascent(layout_.rows, 0), descent(layout_.rows, 0), top(layout_.rows, 0);
     if (layout_.runs.empty() && layout_.rows == 1) {
       ascent[0] = metrics_.ascent(pieces_[0]);
       descent[0] = metrics_.line_height(pieces_[0]) - ascent[0];
@@ -170,14 +158,7 @@ float ImGuiTextMetrics::ascent(const RichPiece& piece) const {
 RichLayout layout_rich_text(const std::vector<RichPiece>& pieces, float wrap_width,
                             const RichTextMetrics& metrics) {
   RichLayout layout;
-  layout_rich_text_into(pieces, wrap_width, metrics, layout);
-  return layout;
-}
-
-void layout_rich_text_into(std::span<const RichPiece> pieces, float wrap_width,
-                           const RichTextMetrics& metrics, RichLayout& layout) {
-  Scratch& buffers = scratch();
-  std::vector<Token>& tokens = buffers.tokens;
+  std::vector<Token> tokens;
   tokenize(pieces, tokens);
   Builder builder(pieces, wrap_width, metrics, layout);
   for (std::size_t i = 0; i < tokens.size();) {
@@ -214,23 +195,26 @@ void layout_rich_text_into(std::span<const RichPiece> pieces, float wrap_width,
       }
     }
   }
-  builder.finish(buffers);
+  builder.finish();
+  return layout;
 }
 
 void draw_rich_text(ImDrawList& painter, ImVec2 origin, std::span<const RichPiece> pieces,
                     const RichLayout& layout) {
-  for (const PlacedRun& run : layout.runs) {
-    const RichPiece& piece = pieces[run.piece];
+  const float clip_top = painter.GetClipRectMin().y - origin.y;
+  const float clip_bottom = painter.GetClipRectMax().y - origin.y;
+  // Runs go row by row, downwards.
+  auto run =
+      std::ranges::lower_bound(layout.runs, clip_top - TALLEST_LINE, std::less<>{}, &PlacedRun::y);
+  for (; run != layout.runs.end() && run->y <= clip_bottom; ++run) {
+    const RichPiece& piece = pieces[run->piece];
     const char* text = piece.text.data();
-    painter.AddText(font_of(piece), piece.size, ImVec2(origin.x + run.x, origin.y + run.y),
-                    piece.colour, text + run.begin, text + run.end);
+    painter.AddText(font_of(piece), piece.size, ImVec2(origin.x + run->x, origin.y + run->y),
+                    piece.colour, text + run->begin, text + run->end);
   }
 }
 
-void rich_text_label(std::span<const RichPiece> pieces, float wrap_width) {
-  // Kept per thread for the capacity of its runs; labels are laid out one at a time.
-  thread_local RichLayout layout;
-  layout_rich_text_into(pieces, wrap_width, ImGuiTextMetrics{}, layout);
+void rich_text_label(std::span<const RichPiece> pieces, const RichLayout& layout) {
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(layout.width, layout.height));
   if (ImGui::IsItemVisible()) draw_rich_text(*ImGui::GetWindowDrawList(), origin, pieces, layout);

@@ -52,18 +52,17 @@ struct RichLayout {
 
 // Breaks at spaces; a word wider than the whole width breaks between characters. Spaces that
 // end up at a row's start after a break are dropped; rows share one baseline per row.
+// Laying out is the costly part: callers keep the layout for as long as the text and the width
+// stay the same.
 RichLayout layout_rich_text(const std::vector<RichPiece>& pieces, float wrap_width,
                             const RichTextMetrics& metrics);
-// The same layout written into `layout`, reusing its capacity (and working buffers kept per
-// thread), so that laying out a label every frame allocates nothing once warm.
-void layout_rich_text_into(std::span<const RichPiece> pieces, float wrap_width,
-                           const RichTextMetrics& metrics, RichLayout& layout);
 
-// Paints a layout with its top left corner at `origin`.
+// Paints the runs of a layout, its top left corner at `origin`, that fall within the painter's
+// clip rectangle; the others cost a binary search, whatever the length of the text.
 void draw_rich_text(ImDrawList& painter, ImVec2 origin, std::span<const RichPiece> pieces,
                     const RichLayout& layout);
 
-// A label of the pieces wrapped at `wrap_width`, added as one item at the cursor.
-void rich_text_label(std::span<const RichPiece> pieces, float wrap_width);
+// The laid-out pieces as one item at the cursor.
+void rich_text_label(std::span<const RichPiece> pieces, const RichLayout& layout);
 
 }  // namespace zembril

@@ -11,9 +11,6 @@
 
 #include "ui/card.h"
 #include "ui/fonts.h"
-#include "versions/release_list_snapshot.h"
-#include "versions/version_rules.h"
-#include "zembril/profile/settings.h"
 
 namespace zembril {
 namespace {
@@ -49,59 +46,7 @@ void append_one_decimal(std::string& out, float value) {
 
 }  // namespace
 
-void version_label_into(std::string& out, std::string_view name,
-                        const std::vector<std::string>& installed,
-                        std::optional<std::string_view> sibling_version) {
-  const bool is_installed = std::ranges::find(installed, name) != installed.end() ||
-                            (sibling_version && *sibling_version == name);
-  out.assign(name);
-  if (is_installed) out += " (installée)";
-}
-
-std::string version_label(std::string_view name, const std::vector<std::string>& installed,
-                          std::optional<std::string_view> sibling_version) {
-  std::string text;
-  version_label_into(text, name, installed, sibling_version);
-  return text;
-}
-
-void latest_version_label_into(std::string& out, const std::vector<std::string>& merged,
-                               bool release_list_loading) {
-  out.assign("Dernière version");
-  if (merged.empty()) return;
-  out += " (";
-  out += merged.front();
-  out += release_list_loading ? ", recherche…)" : ")";
-}
-
-std::string latest_version_label(const std::vector<std::string>& merged,
-                                 bool release_list_loading) {
-  std::string text;
-  latest_version_label_into(text, merged, release_list_loading);
-  return text;
-}
-
-void selected_version_text_into(std::string& out, const std::optional<std::string>& chosen,
-                                const std::string& latest_label,
-                                const std::vector<std::string>& installed,
-                                std::optional<std::string_view> sibling_version) {
-  if (!chosen) {
-    out.assign(latest_label);
-  } else {
-    version_label_into(out, *chosen, installed, sibling_version);
-  }
-}
-
-std::string selected_version_text(const std::optional<std::string>& chosen,
-                                  const std::string& latest_label,
-                                  const std::vector<std::string>& installed,
-                                  std::optional<std::string_view> sibling_version) {
-  std::string text;
-  selected_version_text_into(text, chosen, latest_label, installed, sibling_version);
-  return text;
-}
-
-float progress_line_into(std::string& text, const InstallProgress& job) {
+float progress_line(const InstallProgress& job, std::string& text) {
   const float downloaded = static_cast<float>(job.downloaded);
   const float total = static_cast<float>(job.total);
   text.assign("Téléchargement de la ");
@@ -114,20 +59,13 @@ float progress_line_into(std::string& text, const InstallProgress& job) {
   return downloaded / std::max(total, 1.0f);
 }
 
-ProgressLine progress_line(const InstallProgress& job) {
-  ProgressLine line;
-  line.fraction = progress_line_into(line.text, job);
-  return line;
-}
-
-void identity_row_ui(const std::optional<profile::Identity>& identity) {
+void identity_row_ui(const std::string& short_id) {
   section_heading("Identité");
   ImGui::SameLine();
-  if (!identity) {
+  if (short_id.empty()) {
     label("aucune");
     return;
   }
-  const std::string short_id = profile::identity_short_id(*identity);
   ImGui::PushFont(launcher_font(FontFace::Mono, 14));
   label(short_id);
   ImGui::PopFont();
@@ -142,64 +80,36 @@ void version_row_ui(VersionRowData& row) {
   section_heading("Version");
   ImGui::SameLine();
   ImGui::SetNextItemWidth(COMBO_WIDTH);
-  if (ImGui::BeginCombo("##version", row.selected_text.c_str())) {
+  if (ImGui::BeginCombo("##version", row.menu.shown_text.c_str())) {
     version_combo_list(row);
     ImGui::EndCombo();
   }
 }
 
 void version_combo_list(VersionRowData& row) {
-  selectable_value(row, std::nullopt, row.latest_label);
-  // One label buffer for every entry; the popup is drawn on the UI thread only.
-  thread_local std::string text;
-  for (const std::string& name : row.merged) {
-    version_label_into(text, name, row.installed, row.sibling_version);
-    selectable_value(row, name, text);
-  }
+  selectable_value(row, std::nullopt, row.menu.latest_label);
+  for (std::size_t i = 0; i < row.menu.merged.size(); ++i)
+    selectable_value(row, row.menu.merged[i], row.menu.labels[i]);
 }
 
-void settings_card_ui(LauncherApp& app) {
-  identity_row_ui(app.identity);
-
-  // Version data, made anew every frame into buffers that keep their capacity.
-  MainScreenBuffers& buffers = app.screen_buffers;
-  const std::optional<std::string_view> sibling = sibling_version(app.sibling_game);
-  release_list_snapshot_into(app.release_slot, buffers.releases);
-  merged_version_list_into(buffers.releases, app.installed, sibling, buffers.merged);
-  const bool loading = std::holds_alternative<ReleasesLoading>(*app.release_slot.lock());
+void settings_card_ui(const MainScreenView& view, PlayerActions& actions) {
+  identity_row_ui(view.identity_short_id);
 
   bool changed = false;
-  latest_version_label_into(buffers.latest_label, buffers.merged, loading);
-  selected_version_text_into(buffers.selected_text, app.settings.version, buffers.latest_label,
-                             app.installed, sibling);
-  // The row owns its two texts; they are lent to it and taken back, buffers and all.
-  VersionRowData row{std::move(buffers.selected_text),
-                     std::move(buffers.latest_label),
-                     changed,
-                     app.settings.version,
-                     buffers.merged,
-                     app.installed,
-                     sibling};
+  VersionRowData row{view.versions, view.settings.version, changed};
   version_row_ui(row);
-  buffers.selected_text = std::move(row.selected_text);
-  buffers.latest_label = std::move(row.latest_label);
-
-  if (ImGui::Checkbox("Afficher la console du jeu", &app.settings.console)) changed = true;
-
-  if (changed) {
-    if (auto saved = profile::save_settings(app.settings, app.home); !saved) {
-      app.status = "Impossible d'enregistrer les réglages : " + saved.error();
-    }
-  }
+  if (ImGui::Checkbox("Afficher la console du jeu", &view.settings.console)) changed = true;
+  // Saved in the frame of the change, at most once per frame; a failure shows below at once.
+  if (changed) actions.save_settings();
 
   // The install slot stays locked while its line is drawn, so the line shows one consistent job.
-  const auto job = app.install_slot.lock();
+  const auto job = view.install_slot.lock();
   if (job->has_value()) {
-    const float fraction = progress_line_into(buffers.progress_text, **job);
+    const float fraction = progress_line(**job, view.progress_text);
     ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), ImVec2(-FLT_MIN, 0),
-                       buffers.progress_text.c_str());
-  } else if (!app.status.empty()) {
-    label(app.status);
+                       view.progress_text.c_str());
+  } else if (!view.status.empty()) {
+    label(view.status);
   }
 }
 

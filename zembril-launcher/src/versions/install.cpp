@@ -10,7 +10,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/game_executable.h"
+#include "common/game_executable.h"
 #include "platform/zip_extract.h"
 #include "versions/version_rules.h"
 #include "zembril/profile/text.h"

@@ -26,4 +26,8 @@ struct InstallProgress {
 // The install slot holds at most one job.
 using InstallJob = std::optional<InstallProgress>;
 
+inline bool install_in_progress(const InstallJob& job) {
+  return job.has_value() && std::holds_alternative<InstallInProgress>(job->outcome);
+}
+
 }  // namespace zembril

@@ -1,22 +1,20 @@
-// Copying the release list out of the release slot.
+// Taking the release list out of the release slot.
 #include "versions/release_list_snapshot.h"
 
 namespace zembril {
+namespace {
 
-ReleaseList release_list_snapshot(const SharedSlot<ReleaseListState>& slot) {
-  ReleaseList copy;
-  release_list_snapshot_into(slot, copy);
-  return copy;
+const SharedReleaseList& empty_release_list() {
+  static const SharedReleaseList empty = std::make_shared<const ReleaseList>();
+  return empty;
 }
 
-void release_list_snapshot_into(const SharedSlot<ReleaseListState>& slot, ReleaseList& into) {
+}  // namespace
+
+ReleaseSnapshot release_list_snapshot(const SharedSlot<ReleaseListState>& slot) {
   auto guard = slot.lock();
-  if (const auto* loaded = std::get_if<ReleasesLoaded>(&*guard)) {
-    // Copy-assignment reuses the vector's elements and the strings' buffers where they fit.
-    into = loaded->releases;
-  } else {
-    into.clear();
-  }
+  if (const auto* loaded = std::get_if<ReleasesLoaded>(&*guard)) return {loaded->releases, false};
+  return {empty_release_list(), std::holds_alternative<ReleasesLoading>(*guard)};
 }
 
 }  // namespace zembril

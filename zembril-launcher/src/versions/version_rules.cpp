@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/game_executable.h"
+#include "common/game_executable.h"
 
 namespace zembril {
 namespace {
@@ -126,28 +126,13 @@ std::vector<std::string> release_version_strings(const ReleaseList& releases) {
 std::vector<std::string> merged_version_list(const ReleaseList& releases,
                                              const std::vector<std::string>& installed,
                                              std::optional<std::string_view> sibling_version) {
-  std::vector<std::string> names;
-  merged_version_list_into(releases, installed, sibling_version, names);
+  std::vector<std::string> names = release_version_strings(releases);
+  names.insert(names.end(), installed.begin(), installed.end());
+  if (sibling_version) names.emplace_back(*sibling_version);
+  sort_newest_first(names);
+  const auto repeated = std::ranges::unique(names);
+  names.erase(repeated.begin(), repeated.end());
   return names;
-}
-
-void merged_version_list_into(const ReleaseList& releases,
-                              const std::vector<std::string>& installed,
-                              std::optional<std::string_view> sibling_version,
-                              std::vector<std::string>& into) {
-  into.resize(releases.size() + installed.size() + (sibling_version ? 1 : 0));
-  auto slot = into.begin();
-  for (const Release& release : releases) (slot++)->assign(release.version);
-  for (const std::string& name : installed) (slot++)->assign(name);
-  if (sibling_version) slot->assign(*sibling_version);
-  // A stable insertion sort: it swaps strings in place where std::stable_sort would take a
-  // temporary buffer, and the releases and installed names arrive mostly in order already.
-  for (std::size_t i = 1; i < into.size(); ++i) {
-    for (std::size_t j = i; j > 0 && compare_versions(into[j], into[j - 1]) > 0; --j)
-      std::swap(into[j], into[j - 1]);
-  }
-  const auto repeated = std::ranges::unique(into);
-  into.erase(repeated.begin(), repeated.end());
 }
 
 VersionPaths version_paths(const std::filesystem::path& home, std::string_view version) {

@@ -34,11 +34,6 @@ std::vector<std::string> release_version_strings(const ReleaseList& releases);
 std::vector<std::string> merged_version_list(const ReleaseList& releases,
                                              const std::vector<std::string>& installed,
                                              std::optional<std::string_view> sibling_version);
-// The same list written into `into`, reusing its capacity and its strings' buffers.
-void merged_version_list_into(const ReleaseList& releases,
-                              const std::vector<std::string>& installed,
-                              std::optional<std::string_view> sibling_version,
-                              std::vector<std::string>& into);
 
 struct VersionPaths {
   std::filesystem::path directory;   // <home>/versions/<version>

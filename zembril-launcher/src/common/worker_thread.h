@@ -7,7 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "launcher/shared_slot.h"
+#include "common/shared_slot.h"
 
 namespace zembril {
 

@@ -5,13 +5,14 @@
 #include <optional>
 #include <string_view>
 
-#include "launcher/version.h"
+#include "common/version.h"
 
 namespace zembril {
 
 struct SiblingGame {
-  std::filesystem::path root;  // nearest of the executable's directory and its ancestors holding `packs`
-  std::filesystem::path exe;   // zembril.exe in the executable's own directory
+  std::filesystem::path
+      root;  // nearest of the executable's directory and its ancestors holding `packs`
+  std::filesystem::path exe;  // zembril.exe in the executable's own directory
 };
 
 // The version a sibling game counts as, for the version lists; none without one.

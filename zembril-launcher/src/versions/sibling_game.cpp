@@ -1,10 +1,10 @@
 // Finding a game installation beside the launcher's own executable.
-#include "game/sibling_game.h"
+#include "versions/sibling_game.h"
 
 #include <system_error>
 
+#include "common/game_executable.h"
 #include "platform/executable_path.h"
-#include "platform/game_executable.h"
 
 namespace zembril {
 

@@ -1,5 +1,5 @@
 // The end of the program on a broken invariant met on the UI thread.
-#include "launcher/fatal.h"
+#include "common/fatal.h"
 
 #include <cstdio>
 #include <cstdlib>
