@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace zembril::profile::detail {
@@ -26,13 +28,19 @@ struct Descriptor {
 
 }  // namespace
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+std::optional<std::string> read_whole_file(const std::filesystem::path& path,
+                                           std::size_t max_size) {
+  // Non-blocking, so that a FIFO in the file's place cannot hold the UI thread; the type is then
+  // tested on the descriptor itself, so nothing can be swapped in between.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
   if (file.fd < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  // Sized once up front so that a secret read here is never copied by a reallocation.
-  std::string content(static_cast<std::size_t>(info.st_size), '\0');
+  // Sized once up front so that a secret read here is never copied by a reallocation. One byte
+  // more than expected is room for the byte that tells a file too large, or one still growing.
+  const auto expected = std::min(static_cast<std::uintmax_t>(info.st_size),
+                                 static_cast<std::uintmax_t>(max_size));
+  std::string content(static_cast<std::size_t>(expected) + 1, '\0');
   std::size_t done = 0;
   while (done < content.size()) {
     const ssize_t got = ::read(file.fd, content.data() + done, content.size() - done);
@@ -41,6 +49,7 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
+  if (done == content.size()) return std::nullopt;
   content.resize(done);
   return content;
 }
@@ -56,7 +65,8 @@ std::expected<void, std::string> create_home(const std::filesystem::path& home) 
 std::expected<void, std::string> write_whole_file(const std::filesystem::path& path,
                                                   std::string_view content, FileAccess access) {
   const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
-  Descriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode)};
+  Descriptor file{
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode)};
   if (file.fd < 0) return system_error(errno);
   if (access == FileAccess::OwnerOnly && ::fchmod(file.fd, 0600) != 0) return system_error(errno);
   std::size_t done = 0;
