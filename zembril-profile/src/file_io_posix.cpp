@@ -1,4 +1,5 @@
-// Whole-file I/O on POSIX: open/read/write so that a secret file is created with mode 0600.
+// File I/O on POSIX: open/read/write, so that reads never wait on a FIFO and a secret file is
+// created with mode 0600.
 #include "file_io.h"
 
 #include <fcntl.h>
@@ -10,7 +11,7 @@
 #include <cstdint>
 #include <system_error>
 
-namespace zembril::profile::detail {
+namespace zembril::profile {
 
 namespace {
 
@@ -26,13 +27,17 @@ struct Descriptor {
   }
 };
 
+// Non-blocking, so that a FIFO in the file's place cannot hold the UI thread.
+int open_for_reading(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
 }  // namespace
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path,
-                                           std::size_t max_size) {
-  // Non-blocking, so that a FIFO in the file's place cannot hold the UI thread; the type is then
-  // tested on the descriptor itself, so nothing can be swapped in between.
-  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
+std::optional<std::string> read_regular_file(const std::filesystem::path& path,
+                                             std::size_t max_size) {
+  // The type is tested on the opened descriptor, so nothing can be swapped in between.
+  Descriptor file{open_for_reading(path)};
   if (file.fd < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
@@ -53,6 +58,17 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path,
   content.resize(done);
   return content;
 }
+
+std::expected<std::FILE*, std::string> open_read_stream(const std::filesystem::path& path) {
+  Descriptor file{open_for_reading(path)};
+  if (file.fd < 0) return system_error(errno);
+  std::FILE* stream = ::fdopen(file.fd, "rb");
+  if (stream == nullptr) return system_error(errno);
+  file.fd = -1;  // the stream owns it now
+  return stream;
+}
+
+namespace detail {
 
 std::expected<void, std::string> create_home(const std::filesystem::path& home) {
   if (home.empty()) return {};
@@ -82,4 +98,5 @@ std::expected<void, std::string> write_whole_file(const std::filesystem::path& p
   return {};
 }
 
-}  // namespace zembril::profile::detail
+}  // namespace detail
+}  // namespace zembril::profile
