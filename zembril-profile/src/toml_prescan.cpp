@@ -96,7 +96,30 @@ struct Level {
   std::size_t dots = 0;
   bool header = false;  // a [table] or [[array of tables]] header
   bool array_header = false;
+  bool table = true;  // a table's entries start with keys, an array's do not
+  bool in_key = true;
 };
+
+bool ends_value(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ']' || c == '}' ||
+         c == '#';
+}
+
+// A hexadecimal float such as 0x1p3, which toml++ reads among its unreleased features although
+// TOML 1.1 has none; `pos` is at its "0x".
+bool is_hex_float(std::string_view text, std::size_t pos) {
+  for (std::size_t i = pos + 2; i < text.size() && !ends_value(text[i]); ++i)
+    if (text[i] == 'p' || text[i] == 'P') return true;
+  return false;
+}
+
+bool starts_hex_number(std::string_view text, std::size_t pos) {
+  const bool token_start = pos == 0 || ends_value(text[pos - 1]) || text[pos - 1] == '=' ||
+                           text[pos - 1] == '[' || text[pos - 1] == '{' ||
+                           text[pos - 1] == '+' || text[pos - 1] == '-';
+  return token_start && text[pos] == '0' && pos + 1 < text.size() &&
+         (text[pos + 1] == 'x' || text[pos + 1] == 'X');
+}
 
 }  // namespace
 
@@ -125,14 +148,23 @@ TomlPrescan prescan_toml(std::string_view text) {
       case '\n':
         if (levels.size() == 1) {
           level.dots = 0;
+          level.in_key = true;
           line_start = true;
         }
+        break;
+      case '=':
+        level.in_key = false;
+        break;
+      case '+':
+        // toml++'s unreleased features take "+" in bare keys; TOML 1.1 does not.
+        if (level.in_key) return {};
         break;
       case '.':
         if (level.depth + ++level.dots + 1 > MAX_TOML_DEPTH) return {};
         break;
       case ',':
         level.dots = 0;
+        level.in_key = level.table;
         break;
       case '[':
       case '{':
@@ -143,7 +175,7 @@ TomlPrescan prescan_toml(std::string_view text) {
         } else {
           const std::size_t depth = level.depth + level.dots + 1;
           if (depth + 1 > MAX_TOML_DEPTH) return {};
-          levels.push_back({depth});
+          levels.push_back({depth, 0, false, false, c == '{', c == '{'});
         }
         break;
       case ']':
@@ -160,6 +192,7 @@ TomlPrescan prescan_toml(std::string_view text) {
         }
         break;
       default:
+        if (!level.in_key && starts_hex_number(text, i) && is_hex_float(text, i)) return {};
         break;
     }
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') line_start = false;

@@ -20,8 +20,9 @@ struct TomlPrescan {
   std::optional<std::string> rewritten;
 };
 
-// Refuses a text nested deeper than MAX_TOML_DEPTH, and one with a byte outside ASCII outside
-// strings and comments, which is never valid TOML. toml++ tests such a character against a table
+// Refuses a text nested deeper than MAX_TOML_DEPTH; what toml++'s unreleased features read beyond
+// TOML 1.1 ("+" in bare keys, hexadecimal floats); and a byte outside ASCII outside strings and
+// comments, which is never valid TOML (toml++ would take it in bare keys). toml++ tests such a character against a table
 // of white space that is undefined (an "unreachable" point) for some code points, U+00A1 and
 // U+FC7F among them. Inside strings it does so only for the first character after a line-ending
 // backslash of a multi-line basic string: such a character is rewritten as a \U escape, which

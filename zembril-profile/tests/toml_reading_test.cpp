@@ -48,6 +48,24 @@ TEST(TomlReading, ReadsTheSyntaxOfToml11) {
             (LauncherSettings{true, "1.0"}));
 }
 
+TEST(TomlReading, RefusesWhatTheReaderTakesBeyondToml11) {
+  const NameCase cases[] = {
+      {"plus in a bare key", "name = \"A\"\n+a = 1\n", std::nullopt},
+      {"plus inside a bare key", "name = \"A\"\na+b = 1\n", std::nullopt},
+      {"plus in an inline table's key", "name = \"A\"\nw = { x = 1, +y = 2 }\n", std::nullopt},
+      {"plus in a header", "name = \"A\"\n[+a]\n", std::nullopt},
+      {"hexadecimal float", "name = \"A\"\nx = 0x1p3\n", std::nullopt},
+      {"signed hexadecimal float in an array", "name = \"A\"\nx = [-0x1.8P1]\n", std::nullopt},
+      {"Unicode bare key", "name = \"A\"\n\u00e9t\u00e9 = 1\n", std::nullopt},
+      {"signed numbers", "name = \"A\"\nx = [+1, -2, 1e+5, +0.5]\n", "A"},
+      {"hexadecimal integer", "name = \"A\"\nx = 0xFF_FF\n", "A"},
+      {"dotted key that looks hexadecimal", "name = \"A\"\n0x1.p = 1\n", "A"},
+      {"time offset", "name = \"A\"\nt = 1979-05-27T07:32:00+01:00\n", "A"},
+      {"plus in a quoted key", "name = \"A\"\n\"+a\" = 1\n", "A"},
+  };
+  expect_names(cases);
+}
+
 // `levels` nested tables written as the given shape.
 std::string nested(std::string_view shape, std::size_t levels) {
   std::string keys = "a";
