@@ -105,12 +105,9 @@ bool ends_value(char c) {
          c == '#';
 }
 
-// A hexadecimal float such as 0x1p3, which toml++ reads among its unreleased features although
-// TOML 1.1 has none; `pos` is at its "0x".
-bool is_hex_float(std::string_view text, std::size_t pos) {
-  for (std::size_t i = pos + 2; i < text.size() && !ends_value(text[i]); ++i)
-    if (text[i] == 'p' || text[i] == 'P') return true;
-  return false;
+std::size_t value_end(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && !ends_value(text[pos])) ++pos;
+  return pos;
 }
 
 bool starts_hex_number(std::string_view text, std::size_t pos) {
@@ -127,6 +124,7 @@ TomlPrescan prescan_toml(std::string_view text) {
   std::vector<Level> levels{Level{}};
   std::vector<Escape> escapes;
   bool line_start = true;  // only blanks since the last line break of the root table
+  std::size_t hex_checked_to = 0;  // each value is searched for a hexadecimal float once
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
@@ -192,7 +190,12 @@ TomlPrescan prescan_toml(std::string_view text) {
         }
         break;
       default:
-        if (!level.in_key && starts_hex_number(text, i) && is_hex_float(text, i)) return {};
+        // A hexadecimal float such as 0x1p3, which toml++'s unreleased features read although
+        // TOML 1.1 has none.
+        if (!level.in_key && i >= hex_checked_to && starts_hex_number(text, i)) {
+          hex_checked_to = value_end(text, i);
+          if (text.substr(i, hex_checked_to - i).find_first_of("pP") != NONE) return {};
+        }
         break;
     }
     if (c != ' ' && c != '\t' && c != '\r' && c != '\n') line_start = false;

@@ -2,6 +2,7 @@
 // nested too deep for the reader, and characters outside ASCII where the reader would misjudge them.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <span>
 
 #include "temp_home.h"
@@ -102,6 +103,30 @@ TEST(TomlReading, ADocumentNestedAFewLevelsStillLoads) {
     SCOPED_TRACE(shape);
     EXPECT_EQ(LauncherSettings::parse("console = true\n" + nested(shape, 200)),
               (LauncherSettings{true, std::nullopt}));
+  }
+}
+
+TEST(TomlReading, ALargeHostileFileIsJudgedInLinearTime) {
+  // Half a megabyte each, after a first line that toml++ refuses at once, so the time is the
+  // pass before it: well under a second, where one that looked ahead from every token would take
+  // a minute.
+  const auto hostile = [](std::string_view start, std::string_view piece) {
+    std::string text = "bad = = 1\n" + std::string(start);
+    while (text.size() < 512 * 1024) text += piece;
+    return text;
+  };
+  const std::string documents[] = {
+      hostile("x = ", "0x-"),
+      hostile("x = [", "0x1,"),
+      hostile("x = \"\"\"", "\\\n \"\""),
+      hostile("", "[a]\n"),
+      hostile("", "a."),
+  };
+  for (const auto& text : documents) {
+    SCOPED_TRACE(text.substr(0, 20));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Profile::parse(text).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
 }
 
