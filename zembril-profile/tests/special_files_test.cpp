@@ -11,6 +11,7 @@
 #include <future>
 
 #include "temp_home.h"
+#include "zembril/profile/file_read.h"
 #include "zembril/profile/identity.h"
 #include "zembril/profile/profile.h"
 #include "zembril/profile/settings.h"
@@ -155,6 +156,22 @@ TEST(SpecialHomeFiles, AFifoIdentityFileIsNeitherWaitedOnNorWrittenInto) {
   ASSERT_FALSE(made.has_value());
   EXPECT_EQ(made.error(), std::make_error_code(std::errc::no_such_device_or_address).message());
   EXPECT_TRUE(is_a_fifo(path));
+}
+
+TEST(OpenReadStream, IsCloseOnExecAndReadsTheFile) {
+  // The game is started from the same process: a stream open meanwhile must not reach it.
+  TempHome home;
+  write_file(home.path() / "skin.png", "bytes");
+  auto stream = open_read_stream(home.path() / "skin.png");
+  ASSERT_TRUE(stream.has_value()) << stream.error();
+  EXPECT_NE(::fcntl(::fileno(*stream), F_GETFD) & FD_CLOEXEC, 0);
+  char read[8] = {};
+  EXPECT_EQ(std::fread(read, 1, sizeof read, *stream), 5u);
+  std::fclose(*stream);
+
+  const auto missing = open_read_stream(home.path() / "absent.png");
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), std::make_error_code(std::errc::no_such_file_or_directory).message());
 }
 
 }  // namespace
