@@ -110,9 +110,9 @@ TEST(TomlReading, ALargeHostileFileIsJudgedInLinearTime) {
   // Half a megabyte each, after a first line that toml++ refuses at once, so the time is the
   // pass before it: well under a second, where one that looked ahead from every token would take
   // a minute.
-  const auto hostile = [](std::string_view start, std::string_view piece) {
+  const auto hostile = [](std::string_view start, std::string_view unit) {
     std::string text = "bad = = 1\n" + std::string(start);
-    while (text.size() < 512 * 1024) text += piece;
+    while (text.size() < 512 * 1024) text += unit;
     return text;
   };
   const std::string documents[] = {
