@@ -35,6 +35,21 @@ TEST(ReadInstalledNotes, GivesTheFileWholeOrNothing) {
   }
 }
 
+TEST(ReadInstalledNotes, AFileLargerThan16MiBIsAbsent) {
+  // Sparse files: a hole reads as NUL bytes, which are valid UTF-8.
+  constexpr std::uintmax_t LIMIT = 16 * 1024 * 1024;
+  test::TempDir home;
+  const auto versions = home.path() / "versions";
+  write_file(versions / "1.2" / "NOTES.md", "## 1.2\n");
+  write_file(versions / "1.3" / "NOTES.md", "## 1.3\n");
+  std::filesystem::resize_file(versions / "1.2" / "NOTES.md", LIMIT);
+  std::filesystem::resize_file(versions / "1.3" / "NOTES.md", LIMIT + 1);
+  const auto within = read_installed_notes(home.path(), "1.2");
+  ASSERT_TRUE(within.has_value());
+  EXPECT_EQ(within->size(), LIMIT);
+  EXPECT_EQ(read_installed_notes(home.path(), "1.3"), std::nullopt);
+}
+
 TEST(ReadInstalledNotes, UnreadableFileIsAbsent) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   test::TempDir home;

@@ -2,10 +2,15 @@
 // size check, broken and missing files, and a header announcing a huge picture.
 #include "skin/skin_loader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <string>
 
 #include "support/temp_dir.h"
@@ -222,6 +227,24 @@ TEST(SkinLoader, ReportsBrokenAndMissingFilesWithTheirOwnText) {
       EXPECT_EQ(result.error(), c.message);
     }
   }
+}
+
+TEST(SkinLoader, AFifoFailsAtOnce) {
+  // The default skin's path is opened unchecked, and the player may pick a FIFO: its writer
+  // sending nothing must not hold the UI thread.
+  test::TempDir dir;
+  const auto fifo = dir.path() / "explorer.png";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int silent_writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(silent_writer, 0);
+  std::expected<std::vector<std::uint8_t>, std::string> result;
+  auto loading = std::async(std::launch::async, [&] { result = load_skin_rgba(fifo); });
+  const bool at_once = loading.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+  ::close(silent_writer);  // ends a read that waits
+  loading.get();
+  EXPECT_TRUE(at_once);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_FALSE(result.error().empty());
 }
 
 TEST(SkinLoader, AHugeAnnouncedPictureIsRefusedWithoutAllocatingIt) {

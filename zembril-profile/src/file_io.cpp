@@ -6,7 +6,7 @@
 namespace zembril::profile::detail {
 
 std::optional<std::string> read_utf8_file(const std::filesystem::path& path) {
-  auto content = read_whole_file(path);
+  auto content = read_regular_file(path, MAX_HOME_FILE_SIZE);
   if (!content || !is_valid_utf8(*content)) return std::nullopt;
   return content;
 }

@@ -60,7 +60,7 @@ std::string openssl_error_text() {
 
 // The stored seed, or nothing when the file is missing, unreadable or not a valid seed.
 std::optional<Identity> read_identity(const std::filesystem::path& path) {
-  auto content = detail::read_whole_file(path);
+  auto content = read_regular_file(path, detail::MAX_HOME_FILE_SIZE);
   if (!content) return std::nullopt;
   Wipe wipe_content(content->data(), content->size());
   if (!is_valid_utf8(*content)) return std::nullopt;

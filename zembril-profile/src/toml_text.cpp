@@ -2,13 +2,16 @@
 // profile.toml.
 #include "toml_text.h"
 
+#include "toml_prescan.h"
 #include "unicode_text.h"
 
 namespace zembril::profile::detail {
 
 std::optional<toml::table> parse_toml(std::string_view text) {
+  const TomlPrescan prescan = prescan_toml(text);
+  if (!prescan.accepted) return std::nullopt;
   try {
-    return toml::parse(text);
+    return toml::parse(prescan.rewritten ? std::string_view(*prescan.rewritten) : text);
   } catch (const toml::parse_error&) {
     return std::nullopt;
   }

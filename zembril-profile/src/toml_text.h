@@ -8,7 +8,8 @@
 
 namespace zembril::profile::detail {
 
-// The root table, or nothing on any syntax error (duplicate keys included).
+// The root table, or nothing on any syntax error (duplicate keys included) and for a document
+// that toml++ cannot be given safely (see prescan_toml).
 std::optional<toml::table> parse_toml(std::string_view text);
 
 // Appends `key = value` and a line feed.

@@ -1,9 +1,7 @@
 // The NOTES.md an installed game version carries in its directory under `versions`.
-#include <fstream>
-#include <iterator>
-
 #include "news/changelog.h"
 #include "versions/version_rules.h"
+#include "zembril/profile/file_read.h"
 #include "zembril/profile/text.h"
 
 namespace zembril {
@@ -17,18 +15,18 @@ bool is_plain_component(std::string_view version) {
          version.find('\0') == std::string_view::npos;
 }
 
+// A changelog is a few kilobytes; a larger file (a sparse one of gigabytes, say) counts as
+// unreadable instead of filling the memory.
+constexpr std::size_t MAX_NOTES_SIZE = 16 * 1024 * 1024;
+
 }  // namespace
 
 std::optional<std::string> read_installed_notes(const std::filesystem::path& home,
                                                 std::string_view version) {
   if (!is_plain_component(version)) return std::nullopt;
   const auto file = version_paths(home, version).directory / "NOTES.md";
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad() || !profile::is_valid_utf8(text)) return std::nullopt;
+  auto text = profile::read_regular_file(file, MAX_NOTES_SIZE);
+  if (!text || !profile::is_valid_utf8(*text)) return std::nullopt;
   return text;
 }
 

@@ -15,6 +15,8 @@
 #include <new>
 #include <system_error>
 
+#include "zembril/profile/file_read.h"
+
 namespace zembril {
 
 namespace {
@@ -123,8 +125,11 @@ std::string size_message(std::uint32_t width, std::uint32_t height) {
 
 std::expected<std::vector<std::uint8_t>, std::string> load_skin_rgba(
     const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return std::unexpected(std::error_code(errno, std::generic_category()).message());
+  // Not fopen: a FIFO (the default skin's path is not checked, the player may pick one) must not
+  // hold the UI thread.
+  auto opened = profile::open_read_stream(path);
+  if (!opened) return std::unexpected(opened.error());
+  std::unique_ptr<std::FILE, FileCloser> file(*opened);
   std::setvbuf(file.get(), nullptr, _IOFBF, READ_BUFFER_SIZE);
 
   DecoderState state;

@@ -1,0 +1,209 @@
+// The pass before toml++: nesting depth from dots, brackets and braces, strings and comments
+// skipped as TOML delimits them.
+#include "toml_prescan.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "unicode_text.h"
+
+namespace zembril::profile::detail {
+
+namespace {
+
+constexpr std::size_t NONE = std::string_view::npos;
+
+bool is_ascii(char c) {
+  return static_cast<unsigned char>(c) < 0x80;
+}
+
+bool is_blank_or_line_break(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A character to write as an escape in the text toml++ reads.
+struct Escape {
+  std::size_t pos;
+  std::size_t length;
+  char32_t code_point;
+};
+
+// Past a one-line string that starts at `pos`. A line break ends it too: toml++ stops there with
+// an error, and nothing after it must go unscanned.
+std::size_t skip_one_line_string(std::string_view text, std::size_t pos) {
+  const char quote = text[pos];
+  for (std::size_t i = pos + 1; i < text.size(); ++i) {
+    if (text[i] == '\n') return i;
+    if (text[i] == quote) return i + 1;
+    if (quote == '"' && text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+  }
+  return text.size();
+}
+
+// Past a multi-line string that starts at `pos`, or NONE for a text to refuse. A run of three to
+// five quotes closes it, the first ones of the run being part of the string.
+std::size_t skip_multi_line_string(std::string_view text, std::size_t pos,
+                                   std::vector<Escape>& escapes) {
+  const char quote = text[pos];
+  std::size_t i = pos + 3;
+  while (i < text.size()) {
+    if (text[i] == quote) {
+      const std::size_t run = std::min(text.find_first_not_of(quote, i), text.size()) - i;
+      if (run >= 3) return i + std::min<std::size_t>(run, 5);
+      i += run;
+    } else if (quote == '"' && text[i] == '\\') {
+      if (i + 1 == text.size()) return text.size();
+      const char escaped = text[i + 1];
+      if (!is_ascii(escaped)) return NONE;  // no such escape, and toml++ tests it as white space
+      if (!is_blank_or_line_break(escaped)) {
+        i += 2;
+        continue;
+      }
+      // A line-ending backslash: toml++ tests the first character after the trimmed white space.
+      i += 1;
+      while (i < text.size() && is_blank_or_line_break(text[i])) ++i;
+      if (i < text.size() && !is_ascii(text[i])) {
+        const std::size_t start = i;
+        char32_t code_point = 0;
+        if (!next_code_point(text, i, code_point)) return NONE;
+        escapes.push_back({start, i - start, code_point});
+      }
+    } else {
+      ++i;
+    }
+  }
+  return text.size();
+}
+
+std::string with_escapes(std::string_view text, const std::vector<Escape>& escapes) {
+  constexpr char HEX[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() + 10 * escapes.size());
+  std::size_t done = 0;
+  for (const Escape& escape : escapes) {
+    out.append(text.substr(done, escape.pos - done)).append("\\U");
+    for (int shift = 28; shift >= 0; shift -= 4)
+      out.push_back(HEX[(escape.code_point >> shift) & 0xF]);
+    done = escape.pos + escape.length;
+  }
+  out.append(text.substr(done));
+  return out;
+}
+
+// A table or array being filled, and the dots of the key (or value) read in it so far.
+struct Level {
+  std::size_t depth = 0;  // the root table is at depth 0
+  std::size_t dots = 0;
+  bool header = false;  // a [table] or [[array of tables]] header
+  bool array_header = false;
+  bool table = true;  // a table's entries start with keys, an array's do not
+  bool in_key = true;
+};
+
+bool ends_value(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ']' || c == '}' ||
+         c == '#';
+}
+
+std::size_t value_end(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && !ends_value(text[pos])) ++pos;
+  return pos;
+}
+
+bool starts_hex_number(std::string_view text, std::size_t pos) {
+  const bool token_start = pos == 0 || ends_value(text[pos - 1]) || text[pos - 1] == '=' ||
+                           text[pos - 1] == '[' || text[pos - 1] == '{' ||
+                           text[pos - 1] == '+' || text[pos - 1] == '-';
+  return token_start && text[pos] == '0' && pos + 1 < text.size() &&
+         (text[pos + 1] == 'x' || text[pos + 1] == 'X');
+}
+
+}  // namespace
+
+TomlPrescan prescan_toml(std::string_view text) {
+  std::vector<Level> levels{Level{}};
+  std::vector<Escape> escapes;
+  bool line_start = true;  // only blanks since the last line break of the root table
+  std::size_t hex_checked_to = 0;  // each value is searched for a hexadecimal float once
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '"' || c == '\'') {
+      const bool multi_line = text.compare(i, 3, c == '"' ? R"(""")" : "'''") == 0;
+      i = multi_line ? skip_multi_line_string(text, i, escapes) : skip_one_line_string(text, i);
+      if (i == NONE) return {};
+      line_start = false;
+      continue;
+    }
+    if (c == '#') {
+      i = std::min(text.find('\n', i), text.size());
+      continue;
+    }
+    if (!is_ascii(c)) return {};
+
+    Level& level = levels.back();
+    switch (c) {
+      case '\n':
+        if (levels.size() == 1) {
+          level.dots = 0;
+          level.in_key = true;
+          line_start = true;
+        }
+        break;
+      case '=':
+        level.in_key = false;
+        break;
+      case '+':
+        // toml++'s unreleased features take "+" in bare keys; TOML 1.1 does not.
+        if (level.in_key) return {};
+        break;
+      case '.':
+        if (level.depth + ++level.dots + 1 > MAX_TOML_DEPTH) return {};
+        break;
+      case ',':
+        level.dots = 0;
+        level.in_key = level.table;
+        break;
+      case '[':
+      case '{':
+        if (c == '[' && levels.size() == 1 && line_start) {
+          const bool array_header = i + 1 < text.size() && text[i + 1] == '[';
+          if (array_header) ++i;
+          levels.push_back({0, 0, true, array_header});
+        } else {
+          const std::size_t depth = level.depth + level.dots + 1;
+          if (depth + 1 > MAX_TOML_DEPTH) return {};
+          levels.push_back({depth, 0, false, false, c == '{', c == '{'});
+        }
+        break;
+      case ']':
+      case '}':
+        // A bracket that closes nothing is toml++'s error to report.
+        if (levels.size() > 1) {
+          const Level closed = levels.back();
+          levels.pop_back();
+          if (closed.header) {
+            if (closed.array_header && i + 1 < text.size() && text[i + 1] == ']') ++i;
+            // The keys below a header start from the header's table.
+            levels.back() = {closed.depth + closed.dots + 1 + (closed.array_header ? 1 : 0)};
+          }
+        }
+        break;
+      default:
+        // A hexadecimal float such as 0x1p3, which toml++'s unreleased features read although
+        // TOML 1.1 has none.
+        if (!level.in_key && i >= hex_checked_to && starts_hex_number(text, i)) {
+          hex_checked_to = value_end(text, i);
+          if (text.substr(i, hex_checked_to - i).find_first_of("pP") != NONE) return {};
+        }
+        break;
+    }
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') line_start = false;
+    ++i;
+  }
+  TomlPrescan result{true, std::nullopt};
+  if (!escapes.empty()) result.rewritten = with_escapes(text, escapes);
+  return result;
+}
+
+}  // namespace zembril::profile::detail
