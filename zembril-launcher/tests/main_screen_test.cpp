@@ -2,6 +2,8 @@
 // the play button's rule, its texts, the settings card's saves and its last line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -59,6 +61,12 @@ class MainScreenTest : public testing::Test {
   void frame() {
     harness.frame([&] { contents(); });
   }
+  void press(ImGuiKey key, bool shift = false) {
+    harness.press(key, [&] { contents(); }, shift);
+  }
+  void tabs(int count, bool shift = false) {
+    for (int i = 0; i < count; ++i) press(ImGuiKey_Tab, shift);
+  }
   void click(ImVec2 at) {
     harness.click(at, [&] { contents(); });
   }
@@ -75,6 +83,11 @@ class MainScreenTest : public testing::Test {
     fs::create_directories(dir);
     std::ofstream(dir / "zembril.exe") << "#!/bin/sh\nexit 0\n";
     fs::permissions(dir / "zembril.exe", fs::perms::owner_all);
+  }
+  // A started game ends at once; wait for that before the home goes.
+  void wait_for_the_game() {
+    for (int i = 0; i < 300 && std::holds_alternative<GameRunning>(app->game_slot.snapshot()); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   bool game_started() {
     const GameState game = app->game_slot.snapshot();
@@ -189,6 +202,159 @@ TEST_F(MainScreenTest, IdentityRowShowsTheShortId) {
   ASSERT_TRUE(app->identity.has_value());
   EXPECT_TRUE(harness.drew_text("Identité"));
   EXPECT_TRUE(harness.drew_text(profile::identity_short_id(*app->identity)));
+}
+
+// Tab visits the controls in the order they are drawn: the name field, "Choisir un skin…", the
+// version box, the console box, the play button, then around again. Each case: the Tabs from a
+// fresh screen (then Shift+Tabs), the key that follows, and what it must have done.
+enum class KeyEffect { NameTyped, VersionListOpen, ConsoleSaved, Played };
+struct TabCase {
+  const char* what;
+  int tabs;
+  int shift_tabs;
+  ImGuiKey key;  // ImGuiKey_COUNT: none
+  KeyEffect effect;
+};
+std::ostream& operator<<(std::ostream& out, const TabCase& c) { return out << c.what; }
+
+class TabOrderTest : public MainScreenTest, public testing::WithParamInterface<TabCase> {};
+
+TEST_P(TabOrderTest, TabMovesThroughEveryControlAndSpaceOrReturnActivatesIt) {
+  const TabCase& c = GetParam();
+  install_version("1.0");
+  make_app().name_input = "Alice";
+  frame();
+  frame();
+  tabs(c.tabs);
+  tabs(c.shift_tabs, /*shift=*/true);
+  if (c.key != ImGuiKey_COUNT) press(c.key);
+  frame();
+  switch (c.effect) {
+    case KeyEffect::NameTyped:
+      // Entered by Tab, the field holds its text selected, as desktop fields do.
+      harness.type_text("Bob_42");
+      frame();
+      EXPECT_EQ(app->name_input, "Bob_42");
+      break;
+    case KeyEffect::VersionListOpen:
+      // The closed box and the popup's first entry.
+      EXPECT_EQ(harness.text_positions("Dernière version (1.0").size(), 2u);
+      break;
+    case KeyEffect::ConsoleSaved:
+      EXPECT_TRUE(app->settings.console);
+      EXPECT_TRUE(profile::load_settings(home.path()).console);
+      break;
+    case KeyEffect::Played:
+      EXPECT_TRUE(game_started()) << app->status;
+      EXPECT_NE(read_file(home.path() / "profile.toml").find("Alice"), std::string::npos);
+      break;
+  }
+  if (c.effect != KeyEffect::Played) {
+    EXPECT_FALSE(game_started());
+  }
+  if (c.effect != KeyEffect::NameTyped) {
+    EXPECT_EQ(app->name_input, "Alice");
+  }
+  wait_for_the_game();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TabOrderTest,
+    testing::Values(
+        TabCase{"first Tab enters the name field", 1, 0, ImGuiKey_COUNT, KeyEffect::NameTyped},
+        TabCase{"version box, Space", 3, 0, ImGuiKey_Space, KeyEffect::VersionListOpen},
+        TabCase{"version box, Return", 3, 0, ImGuiKey_Enter, KeyEffect::VersionListOpen},
+        TabCase{"console box, Space", 4, 0, ImGuiKey_Space, KeyEffect::ConsoleSaved},
+        TabCase{"console box, Return", 4, 0, ImGuiKey_Enter, KeyEffect::ConsoleSaved},
+        TabCase{"play button, Space", 5, 0, ImGuiKey_Space, KeyEffect::Played},
+        TabCase{"play button, Return", 5, 0, ImGuiKey_Enter, KeyEffect::Played},
+        TabCase{"play button, keypad Return", 5, 0, ImGuiKey_KeyPadEnter, KeyEffect::Played},
+        TabCase{"Tab wraps round to the name field", 6, 0, ImGuiKey_COUNT, KeyEffect::NameTyped},
+        TabCase{"Shift+Tab from the start reaches the play button", 0, 1, ImGuiKey_Enter,
+                KeyEffect::Played},
+        TabCase{"Shift+Tab from the play button reaches the console box", 5, 1, ImGuiKey_Space,
+                KeyEffect::ConsoleSaved}),
+    [](const testing::TestParamInfo<TabCase>& info) { return std::to_string(info.index); });
+
+class FocusedPlayTest : public MainScreenTest,
+                        public testing::WithParamInterface<std::pair<const char*, bool>> {};
+
+// The name and whether Return on the focused play button plays.
+TEST_P(FocusedPlayTest, ReturnOnTheFocusedPlayButtonActsOnlyWhenItIsClickable) {
+  const auto [name, plays] = GetParam();
+  install_version("1.0");
+  make_app().name_input = name;
+  frame();
+  tabs(1, /*shift=*/true);  // back from the start: the play button
+  press(ImGuiKey_Enter);
+  frame();
+  EXPECT_EQ(game_started(), plays) << app->status;
+  EXPECT_EQ(fs::exists(home.path() / "profile.toml"), plays);
+  wait_for_the_game();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FocusedPlayTest,
+                         testing::Values(std::pair{"  Alice_42 ", true}, std::pair{"ab", false},
+                                         std::pair{"", false}, std::pair{"Alice!", false}));
+
+// Typing goes on working with the keyboard around it: Return ends the editing and keeps the
+// text without playing; Tab leaves the field, and Return then acts on the next control only.
+TEST_F(MainScreenTest, TheNameFieldKeepsItsTextThroughReturnAndTab) {
+  install_version("1.0");
+  make_app().name_input = "Ali";
+  frame();
+  tabs(1);
+  press(ImGuiKey_End);  // after the selected text
+  harness.type_text("ce");
+  frame();
+  EXPECT_EQ(app->name_input, "Alice");
+  press(ImGuiKey_Enter);
+  frame();
+  EXPECT_EQ(app->name_input, "Alice");
+  EXPECT_FALSE(game_started());
+  harness.type_text("zzz");  // the field no longer takes the keys
+  frame();
+  EXPECT_EQ(app->name_input, "Alice");
+
+  // Tab from the field (focused, no longer edited) goes on to the next control; typing there
+  // changes nothing, and Return on "Choisir un skin…" would open the dialog: leave it at Tab.
+  tabs(5);  // round to the field again
+  press(ImGuiKey_End);
+  harness.type_text("_1");
+  frame();
+  EXPECT_EQ(app->name_input, "Alice_1");
+  tabs(4);  // Tab while typing: out of the field, through choose, version, console, to play
+  press(ImGuiKey_Enter);
+  frame();
+  EXPECT_EQ(app->name_input, "Alice_1");
+  EXPECT_TRUE(game_started()) << app->status;
+  EXPECT_NE(read_file(home.path() / "profile.toml").find("Alice_1"), std::string::npos);
+  wait_for_the_game();
+}
+
+// The toolkit's focus mark: a frame in its highlight colour around the focused play button.
+TEST_F(MainScreenTest, TheFocusedPlayButtonShowsTheFocusMark) {
+  make_app().name_input = "Alice";
+  const auto marked = [&] {
+    const ImU32 mark = ImGui::GetColorU32(ImGuiCol_NavHighlight);
+    ImVec2 low(FLT_MAX, FLT_MAX), high(-FLT_MAX, -FLT_MAX);
+    const ImDrawData& data = harness.draw_data();
+    for (int l = 0; l < data.CmdListsCount; ++l) {
+      for (const ImDrawVert& v : data.CmdLists[l]->VtxBuffer) {
+        // The check mark shares the colour: only what lies right of the settings card counts.
+        if ((v.col & ~IM_COL32_A_MASK) != (mark & ~IM_COL32_A_MASK) || v.pos.x < 694) continue;
+        low = ImVec2(std::min(low.x, v.pos.x), std::min(low.y, v.pos.y));
+        high = ImVec2(std::max(high.x, v.pos.x), std::max(high.y, v.pos.y));
+      }
+    }
+    // The play button is 710..940 by 462..580 at 960 x 600; the mark lies just outside it.
+    return low.x < 710 && low.x > 700 && low.y < 462 && low.y > 452 && high.x > 940 &&
+           high.x < 950 && high.y > 580 && high.y < 590;
+  };
+  frame();
+  EXPECT_FALSE(marked());
+  tabs(1, /*shift=*/true);
+  EXPECT_TRUE(marked());
 }
 
 TEST_F(MainScreenTest, MinimumWindowDrawsEveryPart) {

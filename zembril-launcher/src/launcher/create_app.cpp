@@ -5,6 +5,7 @@
 
 #include "launcher/launcher_app.h"
 #include "ui/fonts.h"
+#include "ui/input_config.h"
 #include "ui/theme.h"
 
 namespace zembril {
@@ -24,6 +25,7 @@ class LauncherShellApp : public ShellApp {
 
 std::unique_ptr<ShellApp> create_app(const std::shared_ptr<GuiContext>& gui) {
   apply_launcher_theme(ImGui::GetStyle());
+  configure_launcher_input(ImGui::GetIO());
   load_launcher_fonts();
   return std::make_unique<LauncherShellApp>(gui);
 }

@@ -16,6 +16,7 @@
 #include "ui/player_name.h"
 #include "ui/profile_card.h"
 #include "ui/settings_card.h"
+#include "ui/tab_order.h"
 
 namespace zembril {
 namespace {
@@ -42,6 +43,8 @@ void main_screen_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, bo
   // 3, 4.
   const MainScreenLayout layout = main_screen_layout(panel);
   const bool name_valid = player_name_valid(app.name_input);
+  TabOrder& tab_order = app.screen_buffers.tab_order;
+  begin_tab_order(tab_order);
 
   // 5. Profile card.
   card("profile_card", layout.profile_card, [&] { profile_card_ui(app, gui, name_valid); });
@@ -56,7 +59,10 @@ void main_screen_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, bo
   // 10. Play button.
   const PlayButtonState state =
       play_button_state(game_running, install_in_progress(app.install_slot), name_valid);
-  if (play_button_ui(layout.play_button, state)) app.play(gui);
+  const bool play = play_button_ui(layout.play_button, state);
+  tab_stop(tab_order);
+  end_tab_order(tab_order);
+  if (play) app.play(gui);
 }
 
 }  // namespace zembril

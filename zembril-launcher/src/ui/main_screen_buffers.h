@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/tab_order.h"
 #include "versions/release.h"
 
 namespace zembril {
@@ -15,6 +16,7 @@ struct MainScreenBuffers {
   std::string latest_label;         // the settings card's "Dernière version…" entry
   std::string selected_text;        // what the closed version combo box shows
   std::string progress_text;        // the download's progress line
+  TabOrder tab_order;               // this frame's controls, in the order Tab visits them
 };
 
 }  // namespace zembril

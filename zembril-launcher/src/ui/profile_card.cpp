@@ -3,6 +3,7 @@
 #include "ui/profile_card.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "ui/card.h"
 #include "ui/colour.h"
 #include "ui/fonts.h"
+#include "ui/tab_order.h"
 
 namespace zembril {
 
@@ -65,7 +67,11 @@ void profile_card_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, b
   section_heading("Nom du joueur");
   ImGui::PushFont(launcher_font(FontFace::Regular, 17));
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
+  // Tab is the screen's own (tab_order.h), not the toolkit's text-field-only one.
+  ImGui::PushItemFlag(ImGuiItemFlags_NoTabStop, true);
   ImGui::InputText("##player_name", &app.name_input);
+  ImGui::PopItemFlag();
+  tab_stop(app.screen_buffers.tab_order);
   ImGui::PopFont();
   if (!name_valid) {
     ImGui::PushStyleColor(ImGuiCol_Text, WARNING_COLOUR);
@@ -83,11 +89,14 @@ void profile_card_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, b
 }
 
 void skin_buttons_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui) {
+  TabOrder& tab_order = app.screen_buffers.tab_order;
   if (ImGui::Button("Choisir un skin\u2026")) choose_skin_file(app, gui);
+  tab_stop(tab_order);
   // Read after the first button acted: a fresh choice shows this button in the same frame.
   if (app.custom_skin) {
     ImGui::SameLine();
     if (ImGui::Button("Par d\u00e9faut")) reset_to_default_skin(app, gui);
+    tab_stop(tab_order);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "ui/card.h"
 #include "ui/fonts.h"
+#include "ui/tab_order.h"
 #include "versions/release_list_snapshot.h"
 #include "versions/version_rules.h"
 #include "zembril/profile/settings.h"
@@ -181,10 +182,12 @@ void settings_card_ui(LauncherApp& app) {
                      app.installed,
                      sibling};
   version_row_ui(row);
+  tab_stop(buffers.tab_order);  // the combo box, the row's last item
   buffers.selected_text = std::move(row.selected_text);
   buffers.latest_label = std::move(row.latest_label);
 
   if (ImGui::Checkbox("Afficher la console du jeu", &app.settings.console)) changed = true;
+  tab_stop(buffers.tab_order);
 
   if (changed) {
     if (auto saved = profile::save_settings(app.settings, app.home); !saved) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "ui/fonts.h"
+#include "ui/input_config.h"
 #include "ui/theme.h"
 
 namespace zembril::test {
@@ -103,6 +104,7 @@ ImGuiHarness::ImGuiHarness(float width, float height) {
   for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
   io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
   apply_launcher_theme(ImGui::GetStyle());
+  configure_launcher_input(io);
 }
 
 ImGuiHarness::~ImGuiHarness() {
@@ -155,6 +157,15 @@ void ImGuiHarness::key_up(ImGuiKey key) {
 void ImGuiHarness::type_text(std::string_view utf8) {
   const std::string text(utf8);
   io().AddInputCharactersUTF8(text.c_str());
+}
+
+void ImGuiHarness::press(ImGuiKey key, const std::function<void()>& draw, bool shift) {
+  io().KeyShift = shift;
+  key_down(key);
+  frame(draw);
+  key_up(key);
+  frame(draw);
+  io().KeyShift = false;
 }
 
 void ImGuiHarness::click(ImVec2 position, const std::function<void()>& draw) {

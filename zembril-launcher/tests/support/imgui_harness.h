@@ -38,6 +38,8 @@ class ImGuiHarness {
   void key_down(ImGuiKey key);
   void key_up(ImGuiKey key);
   void type_text(std::string_view utf8);
+  // Two frames: the key pressed (with Shift held when asked), then released.
+  void press(ImGuiKey key, const std::function<void()>& draw, bool shift = false);
 
   // Three frames: pointer moved there, primary button pressed, released (the click lands on
   // the release). Returns after the release frame.
