@@ -14,6 +14,8 @@
 #include "support/imgui_harness.h"
 #include "support/recording_gui_context.h"
 #include "support/temp_dir.h"
+#include "ui/card.h"
+#include "ui/layout.h"
 #include "ui/main_screen.h"
 #include "zembril/profile/settings.h"
 
@@ -356,6 +358,89 @@ TEST_F(MainScreenTest, TheFocusedPlayButtonShowsTheFocusMark) {
   tabs(1, /*shift=*/true);
   EXPECT_TRUE(marked());
 }
+
+// The status line and the progress row at the two sizes the window is used at, with the
+// longest messages the launcher gives: inside the settings card no glyph is drawn past the
+// card's clip rectangle (none is cut), what is cut ends in "…", and hovering the line shows the
+// whole text.
+struct LongLine {
+  const char* what;
+  float width, height;
+  std::string text;
+  bool progress;  // a download's progress row rather than the status line
+};
+std::ostream& operator<<(std::ostream& out, const LongLine& c) {
+  return out << c.what << " at " << c.width << "x" << c.height;
+}
+
+class LongLineTest : public MainScreenTest, public testing::WithParamInterface<LongLine> {};
+
+TEST_P(LongLineTest, ReadableWholeInsideTheSettingsCard) {
+  const LongLine& c = GetParam();
+  harness.set_display_size(c.width, c.height);
+  make_app();
+  std::string shown_start;
+  if (c.progress) {
+    *app->install_slot.lock() = InstallProgress{"10.20.30", InstallInProgress{}, 1153434, 3145728};
+    shown_start = "Téléchargement";
+  } else {
+    app->status = c.text;
+    shown_start = c.text.substr(0, 6);
+  }
+  frame();
+  const ScreenRect card = main_screen_layout({0, 0, c.width, c.height}).settings_card;
+  const ScreenRect clip = card.shrunk(CARD_PADDING).grown(CARD_CLIP_MARGIN);
+  // The line's start, in the card (the play button may read "Téléchargement…" too).
+  std::optional<ImVec2> start;
+  for (const ImVec2& at : harness.text_positions(shown_start))
+    if (at.x < card.x1) start = at;
+  ASSERT_TRUE(start);
+  // The line's glyphs: those of the card below its top. (The controls above may be clipped
+  // at the smallest size by design: the version box is wider than the card there.)
+  int on_line = 0;
+  for (const auto& glyph : harness.glyph_boxes()) {
+    if (glyph.clip.x != clip.x0 || glyph.clip.y != clip.y0 || glyph.clip.z != clip.x1 ||
+        glyph.clip.w != clip.y1 || glyph.min.y < start->y - 1)
+      continue;
+    ++on_line;
+    EXPECT_GE(glyph.min.x, clip.x0);
+    EXPECT_LE(glyph.max.x, clip.x1);
+    EXPECT_LE(glyph.max.y, clip.y1);
+  }
+  EXPECT_GT(on_line, 10);
+  EXPECT_TRUE(harness.drew_text("\u2026")) << "a cut line ends in an ellipsis";
+
+  harness.mouse_move(ImVec2(start->x + 8, start->y + 7));
+  frame();
+  frame();
+  std::string everything;
+  for (const std::string& run : harness.text_runs()) everything += run;
+  EXPECT_NE(everything.find(test::without_blanks(c.text)), std::string::npos)
+      << "the whole text on hover: " << c.text;
+}
+
+// The longest texts: libcurl's own text after the download's prefix, the game's end with its
+// code in hexadecimal and the log's place, the choice that found no version.
+const std::string CURL_FAILURE =
+    "Téléchargement impossible : Failed to connect to releases.zembril.example port 443 after "
+    "21034 ms: Couldn't connect to server";
+const std::string GAME_FAILURE =
+    "Le jeu s'est arrêté sur une erreur (exit code: 0xc0000005) : son journal est dans "
+    "logs/zembril.log.";
+const std::string NOT_INSTALLED =
+    "La version 1.20.300 n'est pas installée, et la liste des versions est indisponible.";
+const std::string PROGRESS = "Téléchargement de la 10.20.30 : 1.1 / 3.0 Mo";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LongLineTest,
+    testing::Values(LongLine{"download failure", 960, 600, CURL_FAILURE, false},
+                    LongLine{"download failure", 760, 500, CURL_FAILURE, false},
+                    LongLine{"game failure", 960, 600, GAME_FAILURE, false},
+                    LongLine{"game failure", 760, 500, GAME_FAILURE, false},
+                    LongLine{"no list", 960, 600, NOT_INSTALLED, false},
+                    LongLine{"no list", 760, 500, NOT_INSTALLED, false},
+                    LongLine{"progress", 760, 500, PROGRESS, true}),
+    [](const testing::TestParamInfo<LongLine>& info) { return std::to_string(info.index); });
 
 TEST_F(MainScreenTest, MinimumWindowDrawsEveryPart) {
   make_app();

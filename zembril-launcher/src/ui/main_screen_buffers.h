@@ -16,6 +16,7 @@ struct MainScreenBuffers {
   std::string latest_label;         // the settings card's "Dernière version…" entry
   std::string selected_text;        // what the closed version combo box shows
   std::string progress_text;        // the download's progress line
+  std::string shown_line;           // the part of the status or progress line that fits
   TabOrder tab_order;               // this frame's controls, in the order Tab visits them
 };
 

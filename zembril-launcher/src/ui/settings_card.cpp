@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "ui/card.h"
+#include "ui/fitted_text.h"
 #include "ui/fonts.h"
 #include "ui/tab_order.h"
 #include "versions/release_list_snapshot.h"
@@ -196,13 +197,20 @@ void settings_card_ui(LauncherApp& app) {
   }
 
   // The install slot stays locked while its line is drawn, so the line shows one consistent job.
+  // The line has the room left in the card (one line at the window's usual sizes): what does not
+  // fit ends in "…", and the whole text shows on hover.
   const auto job = app.install_slot.lock();
   if (job->has_value()) {
     const float fraction = progress_line_into(buffers.progress_text, **job);
+    const float text_width =
+        ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().FramePadding.x;
+    const bool whole = fit_text_lines(buffers.shown_line, ImGui::GetFont(), ImGui::GetFontSize(),
+                                      buffers.progress_text, text_width, 1);
     ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), ImVec2(-FLT_MIN, 0),
-                       buffers.progress_text.c_str());
+                       buffers.shown_line.c_str());
+    if (!whole && ImGui::IsItemHovered()) whole_text_tooltip(buffers.progress_text);
   } else if (!app.status.empty()) {
-    label(app.status);
+    fitted_label(buffers.shown_line, app.status);
   }
 }
 

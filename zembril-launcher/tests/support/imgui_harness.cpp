@@ -1,6 +1,7 @@
 // The headless ImGui context for tests; all harnesses share one font atlas, built once.
 #include "support/imgui_harness.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -216,7 +217,6 @@ std::vector<std::string> ImGuiHarness::text_runs() const {
   return texts;
 }
 
-namespace {
 std::string without_blanks(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -224,7 +224,6 @@ std::string without_blanks(std::string_view text) {
   }
   return out;
 }
-}  // namespace
 
 bool ImGuiHarness::drew_text(std::string_view text) const {
   return !text_positions(text).empty();
@@ -238,6 +237,33 @@ std::vector<ImVec2> ImGuiHarness::text_positions(std::string_view text) const {
     if (at != std::string::npos) found.push_back(run.starts[at]);
   }
   return found;
+}
+
+std::vector<ImGuiHarness::GlyphBox> ImGuiHarness::glyph_boxes() const {
+  const auto& glyphs = shared_atlas().glyphs;
+  std::vector<GlyphBox> boxes;
+  const ImDrawData& data = draw_data();
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    const ImDrawList& list = *data.CmdLists[l];
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+      // The vertices this command's indices reach.
+      unsigned low = ~0u, high = 0;
+      for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+        const unsigned v = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(i)];
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
+      for (unsigned v = low; v + 3 <= high; ++v) {
+        const ImDrawVert& a = list.VtxBuffer[static_cast<int>(v)];
+        const ImDrawVert& c = list.VtxBuffer[static_cast<int>(v + 2)];
+        if (!glyphs.contains(GlyphKey{a.uv.x, a.uv.y, c.uv.x, c.uv.y})) continue;
+        boxes.push_back({a.pos, c.pos, cmd.ClipRect});
+        v += 3;
+      }
+    }
+  }
+  return boxes;
 }
 
 ImGuiMouseCursor ImGuiHarness::mouse_cursor() const {
