@@ -74,6 +74,27 @@ TEST(EndToEnd, PlayDownloadsInstallsAndStartsTheNewestVersionThenPlaysItOffline)
   again.stop();
 }
 
+// The same play from the keyboard alone: Tab through the name field, the skin button, the
+// version box and the console box to JOUER, and Return on it.
+TEST(EndToEnd, TabToJouerAndReturnDownloadsAndStartsTheNewestVersion) {
+  test::Xvfb xvfb(/*with_window_manager=*/true);
+  test::TempDir home;
+  const std::filesystem::path output = std::filesystem::path(ZEMBRIL_E2E_OUTPUT_DIR) / "keys";
+  std::filesystem::create_directories(output);
+  std::filesystem::copy_file(test::shared_test_certificates().ca_file, ZEMBRIL_E2E_CA_FILE,
+                             std::filesystem::copy_options::overwrite_existing);
+  test::DemoReleaseServer server({{"1.0.0", 1.0, 0}, {"1.1.0", 1.0, 0}}, ZEMBRIL_E2E_PORT);
+  test::PlayRoad road{ZEMBRIL_E2E_LAUNCHER, home.path(), output, xvfb.display(), "1.1.0",
+                      [&] { return server.list_requests(); }};
+  road.keys = "Tab Tab Tab Tab Tab Return";
+  auto outcome = test::drive_play_road(road, say);
+  EXPECT_TRUE(outcome.window_found);
+  ASSERT_TRUE(outcome.game_started) << test::file_text(output / "launcher.log");
+  EXPECT_TRUE(outcome.game_ended);
+  EXPECT_EQ(server.archive_downloads(), 1);
+  EXPECT_EQ(test::file_text(home.path() / "profile.toml"), "name = \"Explorateur\"\n");
+}
+
 TEST(EndToEnd, AWindowThatCannotOpenIsReportedOnStandardErrorWithStatus1) {
   test::TempDir dir;
   test::LauncherProcess launcher(ZEMBRIL_PRODUCTION_LAUNCHER,

@@ -12,6 +12,7 @@
 #include "launcher/launcher_app.h"
 #include "screen_pixels.h"
 #include "support/env_override.h"
+#include "support/game_script.h"
 #include "support/imgui_harness.h"
 #include "support/launcher_app_fixture.h"
 #include "support/launcher_driver.h"
@@ -68,8 +69,9 @@ std::string read_all(const std::filesystem::path& path) {
 
 // Where the launcher draws each text in a window of that size, when it draws it: the same
 // screen drawn in a headless frame with the same fonts and theme, in a home without a skin.
-std::vector<std::optional<ImVec2>> headless_text_places(int width, int height,
-                                                        const std::vector<std::string>& texts) {
+std::vector<std::optional<ImVec2>> headless_text_places(
+    int width, int height, const std::vector<std::string>& texts,
+    const std::function<void(LauncherApp&)>& setup = [](LauncherApp&) {}) {
   test::TempDir root;
   test::EnvOverride env;
   env.set("ZEMBRIL_HOME", (root.path() / "home").string());
@@ -83,6 +85,7 @@ std::vector<std::optional<ImVec2>> headless_text_places(int width, int height,
   test::ImGuiHarness harness{float(width), float(height)};
   LauncherApp app(gui, config);
   test::wait_for_release_fetch(app);
+  setup(app);
   harness.frames(3, [&] {
     test::in_central_panel([&] {
       LauncherActions actions(app, gui);
@@ -267,6 +270,106 @@ TEST_F(RealWindow, ASkinPickedThroughTheGtkDialogIsCopiedIntoTheHomeAndTurns) {
             40);
   EXPECT_GT(count_pixels(*after, settings, text_coloured),
             count_pixels(*before, settings, text_coloured) + 40);
+  EXPECT_TRUE(launcher->running());
+}
+
+// The toolkit's focus mark, a blue frame just outside the play button.
+int focus_mark_pixels(const test::Picture& p, int width, int height) {
+  const ScreenRect button = main_screen_layout(window_rect(width, height)).play_button;
+  const auto blue = [](test::Rgb c) {
+    return c.b >= 200 && c.r <= 110 && c.g >= 120 && c.g <= 180;
+  };
+  return count_pixels(p, button.grown(5), blue) - count_pixels(p, button, blue);
+}
+
+// The card's 1-point stroke, white at alpha 26, lies on the card's outermost pixel column: along
+// the profile card's left side, x = 20 is lighter than x = 22 (the fill alone) and x = 21 is not.
+int crisp_stroke_rows(const test::Picture& p) {
+  const auto level = [&](int x, int y) {
+    const test::Rgb c = p.at(x, y);
+    return (int(c.r) + int(c.g) + int(c.b)) / 3;
+  };
+  int crisp = 0;
+  for (int y = 60; y < 400; ++y) {
+    const int edge = level(20, y), inside = level(21, y), fill = level(22, y);
+    crisp += edge - fill >= 12 && std::abs(inside - fill) <= 3;
+  }
+  return crisp;
+}
+
+// A game that ends with code 3 gives the longest status message the launcher writes itself,
+// with the log's place; it is cut to the card with "…" and shows whole on hover, at both sizes.
+// Tab and Shift+Tab put the focus mark on JOUER; Return on it plays.
+TEST_F(RealWindow, TheLongestStatusShowsWholeOnHoverAndTabMarksJouerAt960By600And760By500) {
+  test::write_script(home / "versions" / "1.0" / "zembril.exe", "exit 3\n");
+  const std::string message =
+      "Le jeu s'est arr\u00eat\u00e9 sur une erreur (exit code: 3) : son journal est dans "
+      "logs/zembril.log.";
+  ASSERT_TRUE(start("launcher-status.log")) << test::file_text(output / "launcher-status.log");
+  EXPECT_TRUE(test::wait_until([&] { return window_size() == "960x600"; }, 10s)) << window_size();
+  const auto first = shoot_until("stroke-960x600.png", full_screen(960, 600, false));
+  ASSERT_TRUE(first && full_screen(960, 600, false)(*first)) << "see " << output;
+  EXPECT_GT(crisp_stroke_rows(*first), 300) << "the card's stroke is not one crisp pixel";
+
+  // Shift+Tab from the start: the play button.
+  test::keys_in_window(xvfb.display(), *window, "shift+Tab");
+  const auto marked = [&](int w, int h) {
+    return [=](const test::Picture& p) { return focus_mark_pixels(p, w, h) > 400; };
+  };
+  const auto focus = shoot_until("focus-960x600.png", marked(960, 600));
+  ASSERT_TRUE(focus);
+  EXPECT_TRUE(marked(960, 600)(*focus)) << "no focus mark on JOUER; see " << output;
+
+  test::keys_in_window(xvfb.display(), *window, "Return");
+  ASSERT_TRUE(test::wait_until([&] { return std::filesystem::exists(home / "profile.toml"); }, 15s))
+      << "Return on JOUER did not play";
+
+  for (const auto& [w, h] : {std::pair{960, 600}, std::pair{760, 500}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    if (w == 760) {
+      xdotool("windowsize " + *window + " 760 500");
+      EXPECT_TRUE(test::wait_until([&] { return window_size() == size; }, 10s)) << window_size();
+    }
+    const auto line = headless_text_places(w, h, {"Le jeu s'est"},
+                                           [&](LauncherApp& app) { app.status = message; })[0];
+    ASSERT_TRUE(line);
+    const ScreenRect layout_settings = main_screen_layout(window_rect(w, h)).settings_card;
+    const ScreenRect status_row{layout_settings.x0, line->y, layout_settings.x1, line->y + 14};
+    // The status line is there, cut to the card.
+    const auto cut = shoot_until("status-" + size + ".png", [&](const test::Picture& p) {
+      return p.width == w && count_pixels(p, status_row, text_coloured) > 80;
+    });
+    ASSERT_TRUE(cut && count_pixels(*cut, status_row, text_coloured) > 80) << "see " << output;
+
+    // On hover, the tooltip with the whole message appears by the pointer, above or below the
+    // line: light text where the cards were dark.
+    const ScreenRect above{layout_settings.x0, 80, float(w), line->y - 2};
+    const ScreenRect below{layout_settings.x0, line->y + 16, float(w), float(h)};
+    xdotool("mousemove --window " + *window + " " + std::to_string(int(line->x) + 20) + " " +
+            std::to_string(int(line->y) + 7));
+    const auto tooltip = [&](const test::Picture& p) {
+      const auto lit = [](test::Rgb a, test::Rgb b) {
+        return std::max({a.r, a.g, a.b}) < 66 && text_coloured(b);
+      };
+      return p.width == w &&
+             count_changed_pixels(*cut, p, above, lit) + count_changed_pixels(*cut, p, below, lit) >
+                 300;
+    };
+    const auto hovered = shoot_until("status-hover-" + size + ".png", tooltip);
+    ASSERT_TRUE(hovered);
+    EXPECT_TRUE(tooltip(*hovered)) << "no tooltip; see " << output;
+    xdotool("mousemove --window " + *window + " 5 5");
+  }
+
+  // At the smallest size too, Tab comes round to the play button with its mark.
+  bool reached = false;
+  for (int i = 0; i < 7 && !reached; ++i) {
+    test::keys_in_window(xvfb.display(), *window, "Tab");
+    const auto shot = shoot_until("focus-760x500.png", marked(760, 500), 1500ms);
+    reached = shot && marked(760, 500)(*shot);
+  }
+  EXPECT_TRUE(reached) << "Tab did not reach JOUER at 760 x 500; see " << output;
   EXPECT_TRUE(launcher->running());
 }
 

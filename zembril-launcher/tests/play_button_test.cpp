@@ -1,8 +1,12 @@
 // The play button, card frame and header in headless frames: clicks, pointer shape, clipping.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "support/imgui_harness.h"
 #include "ui/card.h"
+#include "ui/colour.h"
 #include "ui/play_button.h"
 
 namespace zembril {
@@ -78,6 +82,56 @@ TEST(CardTest, ContentsStartAtTheChildAreaAndAreClippedTwoPointsBeyond) {
   }
   EXPECT_TRUE(found);
   EXPECT_FALSE(harness.drew_text("coupée au bord"));
+}
+
+// AddRect strokes a path through its points, each drawn as a pair of vertices on either side;
+// the middle of a pair is the path. Where a straight side meets a corner, that path must run
+// through the middle of the card's outermost pixels (x0 + 0.5), so the 1-point stroke fills
+// those pixels and no others.
+TEST(CardTest, StrokeIsOnePixelOnTheEdgePixelsInside) {
+  test::ImGuiHarness harness;
+  constexpr ScreenRect CARD{20, 20, 310, 580};
+  harness.frame([&] { test::in_central_panel([&] { card("probe", CARD, [] {}); }); });
+  constexpr ImU32 STROKE_RGB = premultiplied(26, 26, 26, 26) & ~IM_COL32_A_MASK;
+  std::vector<ImVec2> path;
+  const ImDrawData& data = harness.draw_data();
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    const auto& vertices = data.CmdLists[l]->VtxBuffer;
+    for (int v = 0; v + 1 < vertices.Size; v += 2) {
+      if ((vertices[v].col & ~IM_COL32_A_MASK) != STROKE_RGB) {
+        --v;  // stay in step with the pairs of the stroke
+        continue;
+      }
+      path.emplace_back((vertices[v].pos.x + vertices[v + 1].pos.x) / 2,
+                        (vertices[v].pos.y + vertices[v + 1].pos.y) / 2);
+    }
+  }
+  ASSERT_FALSE(path.empty());
+  struct Side {
+    const char* name;
+    bool vertical;  // left or right: the points' x is checked
+    float edge;     // the middle of the outermost pixels inside the card
+  };
+  const Side sides[] = {{"left", true, CARD.x0 + 0.5f},
+                        {"right", true, CARD.x1 - 0.5f},
+                        {"top", false, CARD.y0 + 0.5f},
+                        {"bottom", false, CARD.y1 - 0.5f}};
+  for (const Side& side : sides) {
+    SCOPED_TRACE(side.name);
+    int on_side = 0;
+    for (const ImVec2& p : path) {
+      const float across = side.vertical ? p.x : p.y;
+      const float along = side.vertical ? p.y : p.x;
+      const float from = side.vertical ? CARD.y0 : CARD.x0;
+      const float to = side.vertical ? CARD.y1 : CARD.x1;
+      // The straight part lies between the corners' arcs.
+      const bool straight = along >= from + CARD_RADIUS - 0.01f && along <= to - CARD_RADIUS + 0.01f;
+      if (!straight || std::fabs(across - side.edge) > 3) continue;
+      ++on_side;
+      EXPECT_NEAR(across, side.edge, 0.01f) << "at " << p.x << ", " << p.y;
+    }
+    EXPECT_EQ(on_side, 2);  // both ends of the straight side
+  }
 }
 
 TEST(CardTest, HeaderPaintsTitleShadowAndVersion) {

@@ -15,6 +15,7 @@
 #include "zembril/profile/identity.h"
 #include "zembril/profile/profile.h"
 #include "zembril/profile/settings.h"
+#include "zembril/profile/text.h"
 
 namespace zembril::profile {
 namespace {
@@ -140,7 +141,7 @@ TEST(SpecialHomeFiles, AHugeIdentityFileIsReplacedByANewIdentity) {
   const auto made = load_or_create_identity(home.path());
   ASSERT_TRUE(made.has_value()) << made.error();
   std::string digits;
-  append_key_hex(made->secret(), digits);
+  append_lower_hex(made->secret(), digits);
   EXPECT_EQ(read_file(path), digits);
 }
 

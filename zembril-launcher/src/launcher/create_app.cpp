@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ui/fonts.h"
+#include "ui/input_config.h"
 #include "ui/theme.h"
 
 namespace zembril {
@@ -27,6 +28,7 @@ class LauncherShellApp : public ShellApp {
 std::unique_ptr<ShellApp> create_app(const std::shared_ptr<GuiContext>& gui,
                                      LauncherConfig config) {
   apply_launcher_theme(ImGui::GetStyle());
+  configure_launcher_input(ImGui::GetIO());
   load_launcher_fonts();
   return std::make_unique<LauncherShellApp>(gui, std::move(config));
 }

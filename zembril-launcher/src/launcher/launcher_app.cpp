@@ -136,7 +136,7 @@ MainScreenView LauncherApp::main_screen_view(bool game_running) {
                         news_revision,
                         news_layout,
                         install_slot,
-                        progress_text};
+                        screen_buffers};
 }
 
 void LauncherApp::play(const std::shared_ptr<GuiContext>& gui) {

@@ -76,7 +76,7 @@ class LauncherApp {
   std::string identity_short_id;    // empty without an identity
   std::uint64_t news_revision = 0;  // counts the news sections made
   NewsLayout news_layout;
-  std::string progress_text;  // the progress row's text, kept so a frame need not allocate
+  MainScreenBuffers screen_buffers;  // the screen's working buffers, so a frame need not allocate
 
   LauncherConfig config;
 };

@@ -31,9 +31,10 @@ void begin_card(const char* id, const ScreenRect& rect) {
   ImDrawList& painter = *ImGui::GetWindowDrawList();
   const ImVec2 min(rect.x0, rect.y0), max(rect.x1, rect.y1);
   painter.AddRectFilled(min, max, CARD_FILL, CARD_RADIUS);
-  // A 1-point stroke inside the edge: its centre line lies half a point in.
-  painter.AddRect(ImVec2(min.x + 0.5f, min.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f),
-                  CARD_STROKE, CARD_RADIUS - 0.5f, 0, 1.0f);
+  // A 1-point stroke inside the edge. AddRect itself puts the centre line half a point inside
+  // the rectangle it is given, so the card's own rectangle gives the edge pixels; the radius is
+  // the centre line's, so the stroke's outer rim follows the fill's corners.
+  painter.AddRect(min, max, CARD_STROKE, CARD_RADIUS - 0.5f, 0, 1.0f);
 
   const ScreenRect child = rect.shrunk(CARD_PADDING);
   ImGui::SetCursorScreenPos(ImVec2(child.x0, child.y0));

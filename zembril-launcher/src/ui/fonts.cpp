@@ -66,7 +66,7 @@ void add_launcher_fonts(ImFontAtlas& atlas) {
       config.OversampleH = 2;
       ImFont* font =
           atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(data.data()),
-                                      static_cast<int>(data.size()), size, &config, GLYPH_RANGES);
+                                     static_cast<int>(data.size()), size, &config, GLYPH_RANGES);
       loaded[slot++] = {&atlas, face.face, size, font};
     }
   }

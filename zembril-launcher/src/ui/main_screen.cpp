@@ -12,6 +12,7 @@
 #include "ui/player_name.h"
 #include "ui/profile_card.h"
 #include "ui/settings_card.h"
+#include "ui/tab_order.h"
 
 namespace zembril {
 
@@ -27,6 +28,8 @@ void main_screen_ui(const MainScreenView& view, PlayerActions& actions) {
   // 3, 4.
   const MainScreenLayout layout = main_screen_layout(panel);
   const bool name_valid = player_name_valid(view.name_input);
+  TabOrder& tab_order = view.buffers.tab_order;
+  begin_tab_order(tab_order);
 
   // 5. Profile card.
   card("profile_card", layout.profile_card, [&] { profile_card_ui(view, actions, name_valid); });
@@ -41,7 +44,10 @@ void main_screen_ui(const MainScreenView& view, PlayerActions& actions) {
   // 10. Play button.
   const PlayButtonState state =
       play_button_state(view.game_running, view.install_in_progress, name_valid);
-  if (play_button_ui(layout.play_button, state)) actions.play();
+  const bool play = play_button_ui(layout.play_button, state);
+  tab_stop(tab_order);
+  end_tab_order(tab_order);
+  if (play) actions.play();
 }
 
 }  // namespace zembril

@@ -11,6 +11,7 @@
 #include "common/shared_slot.h"
 #include "news/changelog.h"
 #include "platform/gui_context.h"
+#include "ui/main_screen_buffers.h"
 #include "ui/news_card.h"
 #include "ui/version_menu.h"
 #include "versions/install_progress.h"
@@ -44,7 +45,7 @@ struct MainScreenView {
   NewsLayout& news_layout;      // the section laid out, kept from frame to frame
   // The settings card keeps it locked while it draws its last row, so the row shows one job.
   const SharedSlot<InstallJob>& install_slot;
-  std::string& progress_text;  // the progress row's text, kept only for its buffer
+  MainScreenBuffers& buffers;  // working buffers, kept only for their capacity
 };
 
 }  // namespace zembril

@@ -3,6 +3,7 @@
 #include "ui/profile_card.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "ui/card.h"
 #include "ui/colour.h"
 #include "ui/fonts.h"
+#include "ui/tab_order.h"
 
 namespace zembril {
 
@@ -63,7 +65,11 @@ void profile_card_ui(const MainScreenView& view, PlayerActions& actions, bool na
   section_heading("Nom du joueur");
   ImGui::PushFont(launcher_font(FontFace::Regular, 17));
   ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
+  // Tab is the screen's own (tab_order.h), not the toolkit's text-field-only one.
+  ImGui::PushItemFlag(ImGuiItemFlags_NoTabStop, true);
   ImGui::InputText("##player_name", &view.name_input);
+  ImGui::PopItemFlag();
+  tab_stop(view.buffers.tab_order);
   ImGui::PopFont();
   if (!name_valid) {
     ImGui::PushStyleColor(ImGuiCol_Text, WARNING_COLOUR);
@@ -81,11 +87,14 @@ void profile_card_ui(const MainScreenView& view, PlayerActions& actions, bool na
 }
 
 void skin_buttons_ui(const MainScreenView& view, PlayerActions& actions) {
+  TabOrder& tab_order = view.buffers.tab_order;
   if (ImGui::Button("Choisir un skin\u2026")) actions.choose_skin();
+  tab_stop(tab_order);
   // Read after the first button acted: a fresh choice shows this button in the same frame.
   if (view.custom_skin) {
     ImGui::SameLine();
     if (ImGui::Button("Par d\u00e9faut")) actions.reset_skin();
+    tab_stop(tab_order);
   }
 }
 

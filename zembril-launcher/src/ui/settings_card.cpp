@@ -10,7 +10,9 @@
 #include <variant>
 
 #include "ui/card.h"
+#include "ui/fitted_text.h"
 #include "ui/fonts.h"
+#include "ui/tab_order.h"
 
 namespace zembril {
 namespace {
@@ -98,18 +100,28 @@ void settings_card_ui(const MainScreenView& view, PlayerActions& actions) {
   bool changed = false;
   VersionRowData row{view.versions, view.settings.version, changed};
   version_row_ui(row);
+  MainScreenBuffers& buffers = view.buffers;
+  tab_stop(buffers.tab_order);  // the combo box, the row's last item
   if (ImGui::Checkbox("Afficher la console du jeu", &view.settings.console)) changed = true;
+  tab_stop(buffers.tab_order);
   // Saved in the frame of the change, at most once per frame; a failure shows below at once.
   if (changed) actions.save_settings();
 
   // The install slot stays locked while its line is drawn, so the line shows one consistent job.
+  // The line has the room left in the card (one line at the window's usual sizes): what does not
+  // fit ends in "…", and the whole text shows on hover.
   const auto job = view.install_slot.lock();
   if (job->has_value()) {
-    const float fraction = progress_line(**job, view.progress_text);
+    const float fraction = progress_line(**job, buffers.progress_text);
+    const float text_width =
+        ImGui::GetContentRegionAvail().x - 2 * ImGui::GetStyle().FramePadding.x;
+    const bool whole = fit_text_lines(buffers.shown_line, ImGui::GetFont(), ImGui::GetFontSize(),
+                                      buffers.progress_text, text_width, 1);
     ImGui::ProgressBar(std::clamp(fraction, 0.0f, 1.0f), ImVec2(-FLT_MIN, 0),
-                       view.progress_text.c_str());
+                       buffers.shown_line.c_str());
+    if (!whole && ImGui::IsItemHovered()) whole_text_tooltip(buffers.progress_text);
   } else if (!view.status.empty()) {
-    label(view.status);
+    fitted_label(buffers.shown_line, view.status);
   }
 }
 

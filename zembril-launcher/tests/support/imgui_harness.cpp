@@ -1,6 +1,7 @@
 // The headless ImGui context for tests; all harnesses share one font atlas, built once.
 #include "support/imgui_harness.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <unordered_map>
 
 #include "ui/fonts.h"
+#include "ui/input_config.h"
 #include "ui/theme.h"
 
 namespace zembril::test {
@@ -103,6 +105,7 @@ ImGuiHarness::ImGuiHarness(float width, float height) {
   for (int key = 0; key < ImGuiKey_COUNT; ++key) io.KeyMap[key] = key;
   io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
   apply_launcher_theme(ImGui::GetStyle());
+  configure_launcher_input(io);
 }
 
 ImGuiHarness::~ImGuiHarness() {
@@ -157,6 +160,15 @@ void ImGuiHarness::type_text(std::string_view utf8) {
   io().AddInputCharactersUTF8(text.c_str());
 }
 
+void ImGuiHarness::press(ImGuiKey key, const std::function<void()>& draw, bool shift) {
+  io().KeyShift = shift;
+  key_down(key);
+  frame(draw);
+  key_up(key);
+  frame(draw);
+  io().KeyShift = false;
+}
+
 void ImGuiHarness::click(ImVec2 position, const std::function<void()>& draw) {
   mouse_move(position);
   frame(draw);
@@ -205,7 +217,6 @@ std::vector<std::string> ImGuiHarness::text_runs() const {
   return texts;
 }
 
-namespace {
 std::string without_blanks(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -213,7 +224,6 @@ std::string without_blanks(std::string_view text) {
   }
   return out;
 }
-}  // namespace
 
 bool ImGuiHarness::drew_text(std::string_view text) const {
   return !text_positions(text).empty();
@@ -227,6 +237,33 @@ std::vector<ImVec2> ImGuiHarness::text_positions(std::string_view text) const {
     if (at != std::string::npos) found.push_back(run.starts[at]);
   }
   return found;
+}
+
+std::vector<ImGuiHarness::GlyphBox> ImGuiHarness::glyph_boxes() const {
+  const auto& glyphs = shared_atlas().glyphs;
+  std::vector<GlyphBox> boxes;
+  const ImDrawData& data = draw_data();
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    const ImDrawList& list = *data.CmdLists[l];
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback != nullptr || cmd.ElemCount == 0) continue;
+      // The vertices this command's indices reach.
+      unsigned low = ~0u, high = 0;
+      for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+        const unsigned v = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(i)];
+        low = std::min(low, v);
+        high = std::max(high, v);
+      }
+      for (unsigned v = low; v + 3 <= high; ++v) {
+        const ImDrawVert& a = list.VtxBuffer[static_cast<int>(v)];
+        const ImDrawVert& c = list.VtxBuffer[static_cast<int>(v + 2)];
+        if (!glyphs.contains(GlyphKey{a.uv.x, a.uv.y, c.uv.x, c.uv.y})) continue;
+        boxes.push_back({a.pos, c.pos, cmd.ClipRect});
+        v += 3;
+      }
+    }
+  }
+  return boxes;
 }
 
 ImGuiMouseCursor ImGuiHarness::mouse_cursor() const {

@@ -16,6 +16,9 @@ namespace zembril::test {
 // panel, with the drawing in it.
 void in_central_panel(const std::function<void()>& draw);
 
+// The text as the glyph runs hold it: blanks draw nothing.
+std::string without_blanks(std::string_view text);
+
 class ImGuiHarness {
  public:
   explicit ImGuiHarness(float width = 960, float height = 600);
@@ -38,6 +41,8 @@ class ImGuiHarness {
   void key_down(ImGuiKey key);
   void key_up(ImGuiKey key);
   void type_text(std::string_view utf8);
+  // Two frames: the key pressed (with Shift held when asked), then released.
+  void press(ImGuiKey key, const std::function<void()>& draw, bool shift = false);
 
   // Three frames: pointer moved there, primary button pressed, released (the click lands on
   // the release). Returns after the release frame.
@@ -54,6 +59,12 @@ class ImGuiHarness {
   // drawing order: a place to click at.
   std::vector<ImVec2> text_positions(std::string_view text) const;
   ImGuiMouseCursor mouse_cursor() const;
+  // Every glyph quad of the last frame with the clip rectangle it was drawn under.
+  struct GlyphBox {
+    ImVec2 min, max;
+    ImVec4 clip;  // x0, y0, x1, y1
+  };
+  std::vector<GlyphBox> glyph_boxes() const;
 
   ImGuiContext* context() const { return context_; }
 

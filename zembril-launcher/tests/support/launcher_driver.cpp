@@ -120,6 +120,18 @@ void click_in_window(const std::string& display, const std::string& window, int 
                  std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click 1 2>&1");
 }
 
+void keys_in_window(const std::string& display, const std::string& window,
+                    const std::string& keys) {
+  // Each key held for a while, as a hand does: the toolkit reads whether a key is down at each
+  // frame, so a press released before the next frame would go unseen.
+  std::string steps;
+  std::istringstream names(keys);
+  for (std::string key; names >> key;)
+    steps += " keydown " + key + " sleep 0.1 keyup " + key + " sleep 0.1";
+  command_output("DISPLAY=" + display + " xdotool windowactivate --sync " + window + " sleep 0.2" +
+                 steps + " 2>&1");
+}
+
 std::string window_state(const std::string& display, const std::string& window) {
   std::string out =
       command_output("xprop -display " + display + " -id " + window + " WM_STATE 2>/dev/null");
@@ -172,11 +184,15 @@ PlayRoadOutcome drive_play_road(const PlayRoad& road,
   std::this_thread::sleep_for(500ms);  // a frame or two to show it
   auto shot = road.output_dir / "1-release-list.png";
   if (screenshot(road.display, *window, shot)) outcome.screenshots.push_back(shot);
-  say("release list served; clicking JOUER");
-
-  const ScreenRect button = main_screen_layout({0, 0, 960, 600}).play_button;
-  click_in_window(road.display, *window, int((button.x0 + button.x1) / 2),
-                  int((button.y0 + button.y1) / 2));
+  if (road.keys.empty()) {
+    say("release list served; clicking JOUER");
+    const ScreenRect button = main_screen_layout({0, 0, 960, 600}).play_button;
+    click_in_window(road.display, *window, int((button.x0 + button.x1) / 2),
+                    int((button.y0 + button.y1) / 2));
+  } else {
+    say("release list served; pressing " + road.keys);
+    keys_in_window(road.display, *window, road.keys);
+  }
 
   outcome.game_started = wait_until(
       [&] { return std::filesystem::exists(version_dir / DEMO_MARKER); }, road.game_timeout);

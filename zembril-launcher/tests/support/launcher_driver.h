@@ -50,6 +50,9 @@ std::optional<std::string> find_window(const std::string& display, const std::st
                                        std::chrono::milliseconds timeout);
 // A press and release of the primary button at (x, y) in the window's coordinates.
 void click_in_window(const std::string& display, const std::string& window, int x, int y);
+// Real key presses (xdotool key names, blank-separated) in the window, once it is focused.
+void keys_in_window(const std::string& display, const std::string& window,
+                    const std::string& keys);
 // "Normal", "Iconic" or "Withdrawn" as the window manager last set WM_STATE; empty if none.
 std::string window_state(const std::string& display, const std::string& window);
 // Saves a PNG of the window (or of the whole screen for window "root"); true on success.
@@ -71,6 +74,9 @@ struct PlayRoad {
   std::string version;                 // the version expected to be installed and started
   std::function<int()> list_requests;  // release list requests the server has answered
   std::chrono::milliseconds game_timeout{std::chrono::seconds(30)};
+  // Empty: JOUER is clicked with the pointer. Else these key names go to xdotool key instead,
+  // in the launcher's window.
+  std::string keys{};
 };
 
 struct PlayRoadOutcome {
