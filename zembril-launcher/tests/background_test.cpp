@@ -254,8 +254,9 @@ TEST(BackgroundTest, PainterFillsLittleMoreThanTheWindowOnceWithoutTheVeil) {
     harness.frame([&] { paint_background(*ImGui::GetBackgroundDrawList(), c.window, c.t); });
     const double culled = filled_window_areas(harness.draw_data(), c.window);
     EXPECT_GT(plain, 2.5);
-    // The sky, sun, clouds, caps, trees and the visible part of each hill: about once.
-    EXPECT_LT(culled, 1.2) << "plain " << plain;
+    // The sky, sun, clouds, caps, trees and the visible part of each hill: about once (the sky
+    // and the bands are drawn wide, a little under the hills in front of them).
+    EXPECT_LT(culled, 1.4) << "plain " << plain;
     // No shape spans the whole window any more: the veil went into the colours.
     for (const ImDrawVert& v : harness.draw_data().CmdLists[0]->VtxBuffer)
       EXPECT_NE(v.col, IM_COL32(0, 0, 0, 80));

@@ -280,6 +280,71 @@ void paint_sky_strip(ImDrawList& painter, const BackgroundShapes& shapes, float 
   }
 }
 
+// Where a column's visible parts end: its cap, its body above the layer's band and below it.
+struct ColumnParts {
+  float top, cap_bottom, upper_bottom, lower_top, lower_bottom;
+  bool operator==(const ColumnParts&) const = default;
+};
+
+// Layer l: the band of its body from the lowest cap down to where the nearer layers hide the
+// window's whole width, then its columns in runs of equal parts, each run's trees after it (a
+// crown reaches its neighbours only above their tops, so a run keeps the plain order's picture).
+void paint_hill_layer(ImDrawList& painter, const BackgroundShapes& shapes, const HillTops& tops,
+                      std::size_t l, const ScreenRect& r) {
+  const HillLayer& layer = HILL_LAYERS[l];
+  const ImU32 body = under_veil(layer.body), cap = under_veil(layer.top);
+  const auto& columns = tops.layers[l];
+  float band_top = -std::numeric_limits<float>::infinity();
+  for (const ColumnTop& c : columns) band_top = std::max(band_top, c.top + 8);
+  const float band_bottom = std::min(r.y1, tops.hidden_below_layers(l + 1, r.x0, r.x1));
+  const float left = columns.front().x, right = columns.back().x + 8;
+  fill(painter, left, band_top, right, band_bottom, body);
+
+  auto parts_of = [&](const FilledRect& column) {
+    const float hidden = tops.hidden_below_layers(l + 1, column.rect.x0, column.rect.x1);
+    const float bottom = std::min(r.y1, hidden);
+    const float top = column.rect.y0;
+    ColumnParts p{top, std::min(top + 8, hidden), std::min(band_top, bottom), 0, 0};
+    if (bottom > band_bottom) p = {p.top, p.cap_bottom, p.upper_bottom, band_bottom, bottom};
+    return p;
+  };
+  auto paint_run = [&](const ColumnParts& p, float x0, float x1) {
+    fill(painter, x0, p.top, x1, p.cap_bottom, cap);
+    fill(painter, x0, p.top + 8, x1, p.upper_bottom, body);
+    fill(painter, x0, p.lower_top, x1, p.lower_bottom, body);
+  };
+
+  const std::size_t end = shapes.hill_begin[l + 1];
+  std::size_t i = shapes.hill_begin[l];
+  while (i < end) {
+    // A run: columns (body, cap, and trunk and crown where a tree stands) of equal parts.
+    const std::size_t run_begin = i;
+    const ColumnParts parts = parts_of(shapes.rects[i]);
+    const float run_left = shapes.rects[i].rect.x0;
+    float run_right = shapes.rects[i].rect.x1;
+    i += 2;
+    while (i < end) {
+      if (shapes.rects[i].colour != layer.body) {
+        i += 2;  // the trunk and crown of the column before
+        continue;
+      }
+      if (!(parts_of(shapes.rects[i]) == parts)) break;
+      run_right = shapes.rects[i].rect.x1;
+      i += 2;
+    }
+    paint_run(parts, run_left, run_right);
+    for (std::size_t j = run_begin; j < i; ++j) {
+      const FilledRect& f = shapes.rects[j];
+      if (f.colour == TRUNK) {
+        fill(painter, f.rect.x0, f.rect.y0, f.rect.x1, f.rect.y1, under_veil(f.colour));
+        const FilledRect& crown = shapes.rects[++j];
+        fill(painter, crown.rect.x0, crown.rect.y0, crown.rect.x1, crown.rect.y1,
+             under_veil(crown.colour));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void background_shapes(const ScreenRect& rect, float t, BackgroundShapes& out) {
@@ -317,33 +382,17 @@ void paint_background(ImDrawList& painter, const ScreenRect& rect, float t) {
     return;
   }
 
-  // The sky above the far layer's columns (which tile the rectangle), down to where some
-  // layer hides it.
-  for (const ColumnTop& column : tops.layers[0]) {
-    const float xl = std::max(column.x, rect.x0), xr = std::min(column.x + 8, rect.x1);
-    paint_sky_strip(painter, shapes, xl, xr, tops.hidden_below_layers(0, column.x, column.x + 8));
-  }
+  // The software renderers fill whole tiles much faster than thin shapes, so what is seen is
+  // drawn in wide shapes where it can: the sky in one piece down to where the far layer hides
+  // it everywhere, each layer's body in one band across the window, and only what lies above or
+  // below that band column by column, neighbours of equal height together.
+  paint_sky_strip(painter, shapes, rect.x0, rect.x1, tops.hidden_below_layers(0, rect.x0, rect.x1));
   // Sun and clouds lie over the sky only.
   for (std::size_t i = 0; i < shapes.hill_begin[0]; ++i) {
     const FilledRect& f = shapes.rects[i];
     fill(painter, f.rect.x0, f.rect.y0, f.rect.x1, f.rect.y1, under_veil(f.colour));
   }
-  // Each column (its body, then its cap) ends where the nearer layers hide it; trees as they are.
-  for (std::size_t l = 0; l < HILL_LAYERS.size(); ++l) {
-    for (std::size_t i = shapes.hill_begin[l]; i < shapes.hill_begin[l + 1]; ++i) {
-      const FilledRect& f = shapes.rects[i];
-      if (f.colour != HILL_LAYERS[l].body) {
-        fill(painter, f.rect.x0, f.rect.y0, f.rect.x1, f.rect.y1, under_veil(f.colour));
-        continue;
-      }
-      const FilledRect& cap = shapes.rects[++i];
-      const float hidden = tops.hidden_below_layers(l + 1, f.rect.x0, f.rect.x1);
-      fill(painter, cap.rect.x0, cap.rect.y0, cap.rect.x1, std::min(cap.rect.y1, hidden),
-           under_veil(cap.colour));
-      fill(painter, f.rect.x0, cap.rect.y1, f.rect.x1, std::min(f.rect.y1, hidden),
-           under_veil(f.colour));
-    }
-  }
+  for (std::size_t l = 0; l < HILL_LAYERS.size(); ++l) paint_hill_layer(painter, shapes, tops, l, rect);
 }
 
 }  // namespace zembril
