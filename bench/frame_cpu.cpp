@@ -18,9 +18,9 @@
 #include "launcher/create_app.h"
 #include "launcher/launcher_app.h"
 #include "platform/gui_shell.h"
+#include "support/imgui_harness.h"
 #include "support/temp_dir.h"
 #include "support/xvfb_benchmark_main.h"
-#include "support/imgui_harness.h"
 #include "ui/background.h"
 #include "ui/fonts.h"
 #include "ui/theme.h"
@@ -99,8 +99,7 @@ void measure(benchmark::State& state, Subject subject) {
     std::thread timer;
     auto result = zembril::run_gui_shell(
         options,
-        [&](const std::shared_ptr<zembril::GuiContext>& gui)
-            -> std::unique_ptr<zembril::ShellApp> {
+        [&](const std::shared_ptr<zembril::GuiContext>& gui) -> std::unique_ptr<zembril::ShellApp> {
           zembril::apply_launcher_theme(ImGui::GetStyle());
           zembril::load_launcher_fonts();
           handle = gui;
@@ -118,8 +117,8 @@ void measure(benchmark::State& state, Subject subject) {
           if (subject == Subject::CulledLandscape || subject == Subject::PlainLandscape)
             return std::make_unique<LandscapeApp>(subject == Subject::CulledLandscape, quit,
                                                   frames);
-          return std::make_unique<MeasuredApp>(
-              gui, subject == Subject::LauncherWhileTheGameRuns, quit, frames);
+          return std::make_unique<MeasuredApp>(gui, subject == Subject::LauncherWhileTheGameRuns,
+                                               quit, frames);
         });
     timer.join();
     if (!result) state.SkipWithError(result.error().c_str());
@@ -131,12 +130,18 @@ void measure(benchmark::State& state, Subject subject) {
   }
 }
 
-void BM_AnimatingLauncher(benchmark::State& state) { measure(state, Subject::Launcher); }
+void BM_AnimatingLauncher(benchmark::State& state) {
+  measure(state, Subject::Launcher);
+}
 void BM_LauncherWhileTheGameRuns(benchmark::State& state) {
   measure(state, Subject::LauncherWhileTheGameRuns);
 }
-void BM_CulledLandscape(benchmark::State& state) { measure(state, Subject::CulledLandscape); }
-void BM_PlainLandscape(benchmark::State& state) { measure(state, Subject::PlainLandscape); }
+void BM_CulledLandscape(benchmark::State& state) {
+  measure(state, Subject::CulledLandscape);
+}
+void BM_PlainLandscape(benchmark::State& state) {
+  measure(state, Subject::PlainLandscape);
+}
 
 void window_sizes(benchmark::internal::Benchmark* b) {
   b->Args({960, 600})->Args({1920, 1080})->ArgNames({"width", "height"});

@@ -123,8 +123,7 @@ std::optional<FirstFrame> start_until_first_frame(const char* program,
   FirstFrame frame;
   std::ifstream in(report);
   if (!(in >> presented >> frame.libraries)) return std::nullopt;
-  frame.milliseconds =
-      double(presented - (start.tv_sec * 1'000'000'000LL + start.tv_nsec)) / 1e6;
+  frame.milliseconds = double(presented - (start.tv_sec * 1'000'000'000LL + start.tv_nsec)) / 1e6;
   return frame;
 }
 
@@ -174,4 +173,6 @@ BENCHMARK(BM_StartedProgramsFirstFrame)
 
 }  // namespace
 
-int main(int argc, char** argv) { return zembril::test::run_benchmarks_under_xvfb(argc, argv); }
+int main(int argc, char** argv) {
+  return zembril::test::run_benchmarks_under_xvfb(argc, argv);
+}

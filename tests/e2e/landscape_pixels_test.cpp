@@ -72,9 +72,9 @@ class LandscapeProbe : public ShellApp {
     }
     // The translucent cards and their texts lie over the veil.
     const MainScreenLayout layout = main_screen_layout(panel);
-    for (auto [id, rect] : {std::pair{"profile", layout.profile_card},
-                            std::pair{"news", layout.news_card},
-                            std::pair{"settings", layout.settings_card}})
+    for (auto [id, rect] :
+         {std::pair{"profile", layout.profile_card}, std::pair{"news", layout.news_card},
+          std::pair{"settings", layout.settings_card}})
       card(id, rect, [] { ImGui::TextUnformatted("Paysage sous les cartes"); });
   }
 
@@ -87,7 +87,9 @@ class LandscapeProbe : public ShellApp {
 struct Size {
   int width, height;
 };
-void PrintTo(const Size& size, std::ostream* out) { *out << size.width << " x " << size.height; }
+void PrintTo(const Size& size, std::ostream* out) {
+  *out << size.width << " x " << size.height;
+}
 
 class LandscapePixels : public ::testing::TestWithParam<Size> {};
 
@@ -142,8 +144,7 @@ TEST_P(LandscapePixels, CulledPainterMatchesEveryShapePaintedWithTheVeil) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LandscapePixels,
-                         ::testing::Values(Size{960, 600}, Size{1920, 1080}),
-                         [](const auto& info) {
+                         ::testing::Values(Size{960, 600}, Size{1920, 1080}), [](const auto& info) {
                            return std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
                          });

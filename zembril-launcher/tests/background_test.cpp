@@ -227,9 +227,12 @@ double filled_window_areas(const ImDrawData& data, const ScreenRect& window) {
     const ImDrawList& list = *data.CmdLists[l];
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
       for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
-        const ImVec2 a = list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i)])].pos;
-        const ImVec2 b = list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i + 1)])].pos;
-        const ImVec2 c = list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i + 2)])].pos;
+        const ImVec2 a =
+            list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i)])].pos;
+        const ImVec2 b =
+            list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i + 1)])].pos;
+        const ImVec2 c =
+            list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i + 2)])].pos;
         area += std::fabs(double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y)) / 2;
       }
     }
@@ -244,8 +247,8 @@ TEST(BackgroundTest, PainterFillsLittleMoreThanTheWindowOnceWithoutTheVeil) {
   };
   for (const Case& c : {Case{WINDOW, 0}, Case{WINDOW, 37.31f}, Case{{0, 0, 1920, 1080}, 5021.77f},
                         Case{{0, 0, 760, 500}, 2}}) {
-    SCOPED_TRACE(testing::Message() << c.window.width() << " x " << c.window.height() << " at "
-                                    << c.t);
+    SCOPED_TRACE(testing::Message()
+                 << c.window.width() << " x " << c.window.height() << " at " << c.t);
     test::ImGuiHarness harness(c.window.width(), c.window.height());
     BackgroundShapes s;
     background_shapes(c.window, c.t, s);

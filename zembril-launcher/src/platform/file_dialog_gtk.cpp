@@ -59,8 +59,7 @@ const Gtk* gtk() {
         resolve(library, "gtk_file_chooser_get_filename", g.file_chooser_get_filename) &&
         resolve(library, "gtk_events_pending", g.events_pending) &&
         resolve(library, "gtk_main_iteration", g.main_iteration) &&
-        resolve(library, "g_object_unref", g.object_unref) &&
-        resolve(library, "g_free", g.free);
+        resolve(library, "g_object_unref", g.object_unref) && resolve(library, "g_free", g.free);
     if (!found || !g.init_check(nullptr, nullptr)) return std::nullopt;
     return g;
   }();

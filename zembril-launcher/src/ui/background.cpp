@@ -171,8 +171,8 @@ ImU32 under_veil(float r, float g, float b, std::uint8_t alpha) {
 ImU32 under_veil(Rgba c) {
   const ImU32 straight = painter_colour(c);
   auto channel = [&](int shift) { return float((straight >> shift) & 0xFFu); };
-  return under_veil(channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT),
-                    channel(IM_COL32_B_SHIFT), c.a);
+  return under_veil(channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT),
+                    c.a);
 }
 
 void fill(ImDrawList& painter, float x0, float y0, float x1, float y1, ImU32 colour) {
@@ -264,8 +264,8 @@ void paint_sky_strip(ImDrawList& painter, const BackgroundShapes& shapes, float 
   const float f = span > 0 ? (bottom - ys[band]) / span : 0;
   auto lerp = [f](std::uint8_t a, std::uint8_t b) { return float(a) + (float(b) - float(a)) * f; };
   rows[count] = bottom;
-  colours[count++] = under_veil(lerp(above.r, below.r), lerp(above.g, below.g),
-                                lerp(above.b, below.b), 255);
+  colours[count++] =
+      under_veil(lerp(above.r, below.r), lerp(above.g, below.g), lerp(above.b, below.b), 255);
 
   const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
   painter.PrimReserve(static_cast<int>(6 * (count - 1)), static_cast<int>(2 * count));
@@ -392,7 +392,8 @@ void paint_background(ImDrawList& painter, const ScreenRect& rect, float t) {
     const FilledRect& f = shapes.rects[i];
     fill(painter, f.rect.x0, f.rect.y0, f.rect.x1, f.rect.y1, under_veil(f.colour));
   }
-  for (std::size_t l = 0; l < HILL_LAYERS.size(); ++l) paint_hill_layer(painter, shapes, tops, l, rect);
+  for (std::size_t l = 0; l < HILL_LAYERS.size(); ++l)
+    paint_hill_layer(painter, shapes, tops, l, rect);
 }
 
 }  // namespace zembril
