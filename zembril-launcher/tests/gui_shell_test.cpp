@@ -41,8 +41,7 @@ namespace {
 
 // Mesa's GL driver keeps allocations that it unloads with itself at glfwTerminate; the leak
 // checker then sees them without owner. Windows opened here are left out of its count.
-std::expected<void, std::string> run_shell(const WindowOptions& options,
-                                           const CreateApp& create_app) {
+std::expected<void, std::string> run_shell(const WindowOptions& options, const CreateApp& create_app) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan::ScopedDisabler driver_allocations;
 #endif
@@ -95,7 +94,7 @@ TEST_F(GuiShell, OpensTheWindowWithItsSizesAndNoSavedState) {
     return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>&) {
       glfwGetWindowSize(glfwGetCurrentContext(), &width, &height);
       hints = test::command_output("xprop -display " + xvfb_->display() +
-                                   " -name Zembril WM_NORMAL_HINTS 2>&1");
+                          " -name Zembril WM_NORMAL_HINTS 2>&1");
       app.quit = true;
     });
   });

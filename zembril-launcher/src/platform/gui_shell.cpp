@@ -147,36 +147,16 @@ class ShellGuiContext : public GuiContext {
 
 // Input and window events that call for a frame. Dear ImGui's backend chains to these.
 int events_seen = 0;
-void on_event_key(GLFWwindow*, int, int, int, int) {
-  ++events_seen;
-}
-void on_event_char(GLFWwindow*, unsigned int) {
-  ++events_seen;
-}
-void on_event_mouse_button(GLFWwindow*, int, int, int) {
-  ++events_seen;
-}
-void on_event_cursor(GLFWwindow*, double, double) {
-  ++events_seen;
-}
-void on_event_scroll(GLFWwindow*, double, double) {
-  ++events_seen;
-}
-void on_event_enter(GLFWwindow*, int) {
-  ++events_seen;
-}
-void on_event_focus(GLFWwindow*, int) {
-  ++events_seen;
-}
-void on_event_refresh(GLFWwindow*) {
-  ++events_seen;
-}
-void on_event_size(GLFWwindow*, int, int) {
-  ++events_seen;
-}
-void on_event_iconify(GLFWwindow*, int) {
-  ++events_seen;
-}
+void on_event_key(GLFWwindow*, int, int, int, int) { ++events_seen; }
+void on_event_char(GLFWwindow*, unsigned int) { ++events_seen; }
+void on_event_mouse_button(GLFWwindow*, int, int, int) { ++events_seen; }
+void on_event_cursor(GLFWwindow*, double, double) { ++events_seen; }
+void on_event_scroll(GLFWwindow*, double, double) { ++events_seen; }
+void on_event_enter(GLFWwindow*, int) { ++events_seen; }
+void on_event_focus(GLFWwindow*, int) { ++events_seen; }
+void on_event_refresh(GLFWwindow*) { ++events_seen; }
+void on_event_size(GLFWwindow*, int, int) { ++events_seen; }
+void on_event_iconify(GLFWwindow*, int) { ++events_seen; }
 
 void install_event_callbacks(GLFWwindow* window) {
   glfwSetKeyCallback(window, on_event_key);
@@ -193,15 +173,9 @@ void install_event_callbacks(GLFWwindow* window) {
 
 void run_window_command(GLFWwindow* window, WindowCommand command) {
   switch (command) {
-    case WindowCommand::Minimise:
-      glfwIconifyWindow(window);
-      break;
-    case WindowCommand::Restore:
-      glfwRestoreWindow(window);
-      break;
-    case WindowCommand::Focus:
-      glfwFocusWindow(window);
-      break;
+    case WindowCommand::Minimise: glfwIconifyWindow(window); break;
+    case WindowCommand::Restore: glfwRestoreWindow(window); break;
+    case WindowCommand::Focus: glfwFocusWindow(window); break;
   }
 }
 
@@ -324,8 +298,8 @@ std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
 
   install_event_callbacks(window);
   events_seen = 0;
-  bool renderer_ready =
-      ImGui_ImplGlfw_InitForOpenGL(window, true) && ImGui_ImplOpenGL3_Init("#version 130");
+  bool renderer_ready = ImGui_ImplGlfw_InitForOpenGL(window, true) &&
+                        ImGui_ImplOpenGL3_Init("#version 130");
   if (!renderer_ready) {
     ImGui::DestroyContext();
     glfwDestroyWindow(window);
