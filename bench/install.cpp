@@ -1,6 +1,9 @@
 // Install speed and memory: download_and_install of a large generated archive over loopback
 // HTTPS, beside the same work done by curl -o, sha256sum and unzip -q one after the other.
 // The archive size in MiB can be set with ZEMBRIL_BENCH_ARCHIVE_MIB (default 512).
+// BM_InstallFromTheWindow does the same install from the launcher's real window under Xvfb,
+// animating as it always does, timed from the play action to the installed directory: it
+// should take at most 1.2 times BM_LauncherInstall, the install without a window.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -11,10 +14,21 @@
 #include <memory>
 #include <thread>
 
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+
+#include "launcher/create_app.h"
+#include "launcher/launcher_app.h"
+#include "platform/gui_shell.h"
+#include "support/demo_release.h"
 #include "support/temp_dir.h"
 #include "support/test_ca.h"
 #include "support/test_https_server.h"
 #include "support/test_zip.h"
+#include "support/xvfb.h"
+#include "ui/fonts.h"
+#include "ui/theme.h"
 #include "versions/install.h"
 
 namespace {
@@ -58,6 +72,9 @@ struct Fixture {
             file->read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
             return sink.write(chunk.data(), static_cast<std::size_t>(file->gcount()));
           });
+    });
+    server.on_get("/versions.json", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content(test::release_list_json({release}), "application/json");
     });
     server.start();
     release = Release{"9.9.9", server.url("/game.zip"), sha256_of_file(archive),
@@ -157,6 +174,74 @@ void BM_CurlSha256sumUnzip(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.release.size));
 }
 
+// The launcher in its window: once the release list is in, the play action of the JOUER
+// button; the clock stops at the first frame that finds the version installed.
+class WindowInstallProbe : public ShellApp {
+ public:
+  WindowInstallProbe(const std::shared_ptr<GuiContext>& gui, LauncherConfig config, fs::path home,
+                     double& seconds)
+      : app_(gui, std::move(config)), home_(std::move(home)), seconds_(seconds) {
+    app_.name_input = "Banc";
+  }
+  void update(const std::shared_ptr<GuiContext>& gui) override {
+    using Clock = std::chrono::steady_clock;
+    app_.update(gui);
+    if (!clicked_) {
+      if (std::holds_alternative<ReleasesLoaded>(*app_.release_slot.lock())) {
+        clicked_ = Clock::now();
+        app_.play(gui);
+      }
+    } else if (fs::exists(home_ / "versions" / "9.9.9")) {
+      seconds_ = std::chrono::duration<double>(Clock::now() - *clicked_).count();
+      glfwSetWindowShouldClose(glfwGetCurrentContext(), 1);
+    }
+  }
+
+ private:
+  LauncherApp app_;
+  fs::path home_;
+  double& seconds_;
+  std::optional<std::chrono::steady_clock::time_point> clicked_;
+};
+
+// Argument: the software rasteriser's thread count, 0 for the shell's own choice (one per core
+// is what Mesa takes by itself). Mesa reads the count once per process: run a case with a count
+// in a process of its own (--benchmark_filter=rasteriser_threads:N).
+void BM_InstallFromTheWindow(benchmark::State& state) {
+  Fixture& f = fixture();
+  test::Xvfb xvfb;
+  xvfb.use_in_this_process();
+  if (state.range(0) > 0) {
+    ::setenv("LP_NUM_THREADS", std::to_string(state.range(0)).c_str(), 1);
+  } else {
+    ::unsetenv("LP_NUM_THREADS");
+  }
+  for (auto _ : state) {
+    test::TempDir home;
+    ::setenv("ZEMBRIL_HOME", home.path().c_str(), 1);
+    double seconds = 0;
+    LauncherConfig config;
+    config.release_base_url = f.server.base_url();
+    config.http = options();
+    auto result =
+        run_gui_shell(launcher_window_options(), [&](const std::shared_ptr<GuiContext>& gui) {
+          apply_launcher_theme(ImGui::GetStyle());
+          load_launcher_fonts();
+          return std::make_unique<WindowInstallProbe>(gui, config, home.path(), seconds);
+        });
+    if (!result) state.SkipWithError(result.error().c_str());
+    state.SetIterationTime(seconds);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.release.size));
+}
+
+BENCHMARK(BM_InstallFromTheWindow)
+    ->ArgName("rasteriser_threads")
+    ->Arg(0)
+    ->Arg(int(std::thread::hardware_concurrency()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 BENCHMARK(BM_LauncherInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CurlSha256sumUnzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

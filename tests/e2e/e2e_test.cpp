@@ -107,5 +107,15 @@ TEST(EndToEnd, AWindowThatCannotOpenIsReportedOnStandardErrorWithStatus1) {
       << test::file_text(dir.path() / "stderr.txt");
 }
 
+// GTK serves the file dialog only and is loaded when the dialog opens: the executable does not
+// ask for it, nor for the libraries it brings, at start.
+TEST(EndToEnd, TheLauncherDoesNotLinkGtk) {
+  const std::string needed =
+      test::command_output(std::string("readelf -d ") + ZEMBRIL_PRODUCTION_LAUNCHER + " 2>&1");
+  ASSERT_NE(needed.find("libglfw"), std::string::npos) << needed;
+  for (const char* library : {"libgtk-3", "libgdk-3", "libgobject-2", "libglib-2"})
+    EXPECT_EQ(needed.find(library), std::string::npos) << library << "\n" << needed;
+}
+
 }  // namespace
 }  // namespace zembril

@@ -205,11 +205,11 @@ TEST(BackgroundTest, ZeroWidthStillDrawsOneColumnPerLayer) {
   for (const auto& layer : layers) EXPECT_EQ(layer.size(), 1u);
 }
 
-TEST(BackgroundTest, PainterAddsTheMeshAndEveryRectangle) {
+TEST(BackgroundTest, PlainPainterAddsTheMeshAndEveryRectangle) {
   BackgroundShapes s;
   background_shapes(WINDOW, 2, s);
   test::ImGuiHarness harness;
-  harness.frame([] { paint_background(*ImGui::GetBackgroundDrawList(), WINDOW, 2); });
+  harness.frame([&] { paint_background_shapes(*ImGui::GetBackgroundDrawList(), s); });
   const ImDrawData& data = harness.draw_data();
   ASSERT_EQ(data.CmdListsCount, 1);
   // Ten sky vertices, then four per filled rectangle.
@@ -218,6 +218,52 @@ TEST(BackgroundTest, PainterAddsTheMeshAndEveryRectangle) {
   // The cloud colour reaches the painter as white at alpha 70, straight alpha.
   const ImDrawVert& cloud = data.CmdLists[0]->VtxBuffer[static_cast<int>(10 + 4 * SUN)];
   EXPECT_EQ(cloud.col, IM_COL32(255, 255, 255, 70));
+}
+
+// The area the painter's triangles cover, in window areas.
+double filled_window_areas(const ImDrawData& data, const ScreenRect& window) {
+  double area = 0;
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    const ImDrawList& list = *data.CmdLists[l];
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
+        const ImVec2 a =
+            list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i)])].pos;
+        const ImVec2 b =
+            list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i + 1)])].pos;
+        const ImVec2 c =
+            list.VtxBuffer[int(cmd.VtxOffset + list.IdxBuffer[int(cmd.IdxOffset + i + 2)])].pos;
+        area += std::fabs(double(b.x - a.x) * (c.y - a.y) - double(c.x - a.x) * (b.y - a.y)) / 2;
+      }
+    }
+  }
+  return area / (double(window.width()) * window.height());
+}
+
+TEST(BackgroundTest, PainterFillsLittleMoreThanTheWindowOnceWithoutTheVeil) {
+  struct Case {
+    ScreenRect window;
+    float t;
+  };
+  for (const Case& c : {Case{WINDOW, 0}, Case{WINDOW, 37.31f}, Case{{0, 0, 1920, 1080}, 5021.77f},
+                        Case{{0, 0, 760, 500}, 2}}) {
+    SCOPED_TRACE(testing::Message()
+                 << c.window.width() << " x " << c.window.height() << " at " << c.t);
+    test::ImGuiHarness harness(c.window.width(), c.window.height());
+    BackgroundShapes s;
+    background_shapes(c.window, c.t, s);
+    harness.frame([&] { paint_background_shapes(*ImGui::GetBackgroundDrawList(), s); });
+    const double plain = filled_window_areas(harness.draw_data(), c.window);
+    harness.frame([&] { paint_background(*ImGui::GetBackgroundDrawList(), c.window, c.t); });
+    const double culled = filled_window_areas(harness.draw_data(), c.window);
+    EXPECT_GT(plain, 2.5);
+    // The sky, sun, clouds, caps, trees and the visible part of each hill: about once (the sky
+    // and the bands are drawn wide, a little under the hills in front of them).
+    EXPECT_LT(culled, 1.4) << "plain " << plain;
+    // No shape spans the whole window any more: the veil went into the colours.
+    for (const ImDrawVert& v : harness.draw_data().CmdLists[0]->VtxBuffer)
+      EXPECT_NE(v.col, IM_COL32(0, 0, 0, 80));
+  }
 }
 
 }  // namespace

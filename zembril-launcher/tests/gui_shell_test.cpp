@@ -13,10 +13,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "common/shared_slot.h"
+#include "support/env_override.h"
 #include "support/launcher_driver.h"
 #include "support/xvfb.h"
 
@@ -235,6 +240,46 @@ TEST_F(GuiShell, NoDisplayIsAStartUpFailure) {
   ASSERT_FALSE(result.has_value());
   EXPECT_FALSE(result.error().empty());
   EXPECT_FALSE(created);
+}
+
+// Threads of this process whose name starts so.
+int threads_named(const std::string& prefix) {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.starts_with(prefix)) ++count;
+  }
+  return count;
+}
+
+// Mesa's software rasteriser would take one thread per core and, frame after frame, the cores
+// an install extracts on. It reads its thread count when the window's context is made, once per
+// process; each case runs in a process of its own.
+void expect_rasteriser_threads(const std::optional<std::string>& chosen, int expected) {
+  test::EnvOverride env;
+  if (chosen) {
+    env.set("LP_NUM_THREADS", *chosen);
+  } else {
+    env.unset("LP_NUM_THREADS");
+  }
+  int seen = -1;
+  auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+    return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>&) {
+      seen = threads_named("llvmpipe-");
+      app.quit = true;
+    });
+  });
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(GuiShell, TheSoftwareRasteriserDrawsOnTwoThreads) {
+  expect_rasteriser_threads(std::nullopt, 2);
+}
+
+TEST_F(GuiShell, TheSoftwareRasteriserKeepsTheThreadCountTheUserChose) {
+  expect_rasteriser_threads("3", 3);
 }
 
 }  // namespace

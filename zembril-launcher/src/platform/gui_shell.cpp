@@ -8,6 +8,8 @@
 #include <imgui_impl_glfw.h>
 #include <imgui_impl_opengl3.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -280,6 +282,12 @@ void frame_loop(GLFWwindow* window, ShellApp& app, const std::shared_ptr<ShellGu
 
 std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
                                                const CreateApp& create_app) {
+  // Without a GPU, Mesa's software rasteriser spreads every frame over one thread per core;
+  // while an install extracts on those cores, frames paced to the display then take them from
+  // it. Two threads draw the window at its pace and leave the other cores to the work. A value
+  // the user set stays; GPU drivers ignore it. Set before any thread of ours reads the
+  // environment.
+  ::setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
   // Rasterising the glyphs needs no window: it runs beside the window system's start.
   ImFontAtlas atlas;
   std::jthread font_builder([&atlas, &options] {

@@ -120,7 +120,9 @@ void add_clouds(const ScreenRect& r, float t, BackgroundShapes& out) {
 void add_hills(const ScreenRect& r, float t, BackgroundShapes& out) {
   const float h = r.height();
   const std::int64_t columns = std::int64_t{saturate(std::ceil(r.width() / 8))} + 1;
-  for (const HillLayer& layer : HILL_LAYERS) {
+  for (std::size_t l = 0; l < HILL_LAYERS.size(); ++l) {
+    const HillLayer& layer = HILL_LAYERS[l];
+    out.hill_begin[l] = out.rects.size();
     const float scroll = layer.speed * t;
     const std::int64_t first = saturate(std::floor(scroll / 8));
     const float ground = r.y0 + layer.base * h;
@@ -144,10 +146,203 @@ void add_hills(const ScreenRect& r, float t, BackgroundShapes& out) {
       }
     }
   }
+  out.hill_begin[3] = out.rects.size();
 }
 
 ImU32 painter_colour(Rgba c) {
   return premultiplied(c.r, c.g, c.b, c.a);
+}
+
+// The straight colour that, drawn with alpha alpha, gives what that colour gives under the veil.
+// The over-operator composes: a veil of alpha a and straight colour V over a colour C is
+// a·V + (1 − a)·C, and the same mix of a translucent shape's own colour, drawn over colours
+// that are themselves mixed so, gives the veiled picture of that shape over them.
+ImU32 under_veil(float r, float g, float b, std::uint8_t alpha) {
+  const ImU32 veil = painter_colour(VEIL);
+  const float a = float(VEIL.a) / 255.0f;
+  auto mix = [&](float under, int shift) {
+    const float over = float((veil >> shift) & 0xFFu);
+    return ImU32(std::lround(a * over + (1 - a) * under)) << shift;
+  };
+  return mix(r, IM_COL32_R_SHIFT) | mix(g, IM_COL32_G_SHIFT) | mix(b, IM_COL32_B_SHIFT) |
+         (ImU32{alpha} << IM_COL32_A_SHIFT);
+}
+
+ImU32 under_veil(Rgba c) {
+  const ImU32 straight = painter_colour(c);
+  auto channel = [&](int shift) { return float((straight >> shift) & 0xFFu); };
+  return under_veil(channel(IM_COL32_R_SHIFT), channel(IM_COL32_G_SHIFT), channel(IM_COL32_B_SHIFT),
+                    c.a);
+}
+
+void fill(ImDrawList& painter, float x0, float y0, float x1, float y1, ImU32 colour) {
+  if (x1 > x0 && y1 > y0) painter.AddRectFilled(ImVec2(x0, y0), ImVec2(x1, y1), colour);
+}
+
+// A hill column as the culled painter sees it: left edge and top (the cap's top).
+struct ColumnTop {
+  float x;
+  float top;
+};
+
+// The columns of the three layers, reused from frame to frame (the UI thread is the only
+// painter), and whether they tile the rectangle as the culling needs.
+struct HillTops {
+  std::array<std::vector<ColumnTop>, 3> layers;
+
+  bool gather(const BackgroundShapes& shapes, const ScreenRect& r) {
+    for (std::size_t l = 0; l < layers.size(); ++l) {
+      auto& columns = layers[l];
+      columns.clear();
+      for (std::size_t i = shapes.hill_begin[l]; i < shapes.hill_begin[l + 1]; ++i) {
+        const FilledRect& f = shapes.rects[i];
+        if (f.colour == HILL_LAYERS[l].body) columns.push_back({f.rect.x0, f.rect.y0});
+      }
+      if (columns.empty() || !(columns.front().x <= r.x0) || !(columns.back().x + 8 >= r.x1))
+        return false;
+      for (std::size_t j = 0; j < columns.size(); ++j) {
+        // A cap reaching past the bottom would show below the rectangle where a nearer cap
+        // ends; such tiny rectangles are painted plainly.
+        if (!(columns[j].top + 8 <= r.y1) || !std::isfinite(columns[j].top)) return false;
+        if (j > 0 && !(columns[j].x > columns[j - 1].x && columns[j].x <= columns[j - 1].x + 8))
+          return false;
+      }
+    }
+    return true;
+  }
+
+  // From which height down layer l's columns hide everything over [xl, xr): the lowest top of
+  // the columns that overlap it; infinity where they leave a gap.
+  float hidden_below(std::size_t l, float xl, float xr) const {
+    constexpr float NONE = std::numeric_limits<float>::infinity();
+    const auto& columns = layers[l];
+    const float guess = std::floor((xl - columns.front().x) / 8);
+    std::size_t j = std::size_t(std::clamp(guess, 0.0f, float(columns.size() - 1)));
+    while (j > 0 && columns[j].x > xl) --j;
+    while (j + 1 < columns.size() && columns[j].x + 8 <= xl) ++j;
+    if (columns[j].x > xl) return NONE;
+    float lowest = -NONE, reach = columns[j].x;
+    for (; j < columns.size() && columns[j].x < xr; ++j) {
+      if (columns[j].x > reach) return NONE;
+      lowest = std::max(lowest, columns[j].top);
+      reach = columns[j].x + 8;
+    }
+    return reach >= xr ? lowest : NONE;
+  }
+
+  // From which height down the layers from `nearest` onwards hide everything over [xl, xr).
+  float hidden_below_layers(std::size_t nearest, float xl, float xr) const {
+    float bottom = std::numeric_limits<float>::infinity();
+    for (std::size_t l = nearest; l < layers.size(); ++l)
+      bottom = std::min(bottom, hidden_below(l, xl, xr));
+    return bottom;
+  }
+};
+
+// The sky between xl and xr from the top down to bottom, veiled: the stops' rows above bottom
+// and a last row at bottom in the gradient's colour there.
+void paint_sky_strip(ImDrawList& painter, const BackgroundShapes& shapes, float xl, float xr,
+                     float bottom) {
+  // Rows of the mesh: one per stop and the rectangle's bottom edge (vertices 0, 2, ..., 8).
+  std::array<float, 5> ys{};
+  for (std::size_t i = 0; i < ys.size(); ++i) ys[i] = shapes.sky[2 * i].y;
+  bottom = std::min(bottom, ys.back());
+  if (!(bottom > ys.front()) || !(xr > xl)) return;
+
+  std::array<ImU32, 6> colours{};
+  std::array<float, 6> rows{};
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < ys.size() && ys[i] < bottom; ++i) {
+    if (count > 0 && ys[i] <= rows[count - 1]) continue;  // an empty band
+    rows[count] = ys[i];
+    colours[count++] = under_veil(shapes.sky[2 * i].colour);
+  }
+  std::size_t band = 0;
+  while (band + 2 < ys.size() && ys[band + 1] < bottom) ++band;
+  const Rgba above = shapes.sky[2 * band].colour, below = shapes.sky[2 * band + 2].colour;
+  const float span = ys[band + 1] - ys[band];
+  const float f = span > 0 ? (bottom - ys[band]) / span : 0;
+  auto lerp = [f](std::uint8_t a, std::uint8_t b) { return float(a) + (float(b) - float(a)) * f; };
+  rows[count] = bottom;
+  colours[count++] =
+      under_veil(lerp(above.r, below.r), lerp(above.g, below.g), lerp(above.b, below.b), 255);
+
+  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+  painter.PrimReserve(static_cast<int>(6 * (count - 1)), static_cast<int>(2 * count));
+  const auto base = static_cast<ImDrawIdx>(painter._VtxCurrentIdx);
+  for (std::size_t i = 0; i < count; ++i) {
+    painter.PrimWriteVtx(ImVec2(xl, rows[i]), uv, colours[i]);
+    painter.PrimWriteVtx(ImVec2(xr, rows[i]), uv, colours[i]);
+  }
+  for (std::size_t i = 1; i < count; ++i) {
+    const auto a = static_cast<ImDrawIdx>(base + 2 * i - 2);
+    for (int corner : {0, 1, 2, 1, 3, 2}) painter.PrimWriteIdx(static_cast<ImDrawIdx>(a + corner));
+  }
+}
+
+// Where a column's visible parts end: its cap, its body above the layer's band and below it.
+struct ColumnParts {
+  float top, cap_bottom, upper_bottom, lower_top, lower_bottom;
+  bool operator==(const ColumnParts&) const = default;
+};
+
+// Layer l: the band of its body from the lowest cap down to where the nearer layers hide the
+// window's whole width, then its columns in runs of equal parts, each run's trees after it (a
+// crown reaches its neighbours only above their tops, so a run keeps the plain order's picture).
+void paint_hill_layer(ImDrawList& painter, const BackgroundShapes& shapes, const HillTops& tops,
+                      std::size_t l, const ScreenRect& r) {
+  const HillLayer& layer = HILL_LAYERS[l];
+  const ImU32 body = under_veil(layer.body), cap = under_veil(layer.top);
+  const auto& columns = tops.layers[l];
+  float band_top = -std::numeric_limits<float>::infinity();
+  for (const ColumnTop& c : columns) band_top = std::max(band_top, c.top + 8);
+  const float band_bottom = std::min(r.y1, tops.hidden_below_layers(l + 1, r.x0, r.x1));
+  const float left = columns.front().x, right = columns.back().x + 8;
+  fill(painter, left, band_top, right, band_bottom, body);
+
+  auto parts_of = [&](const FilledRect& column) {
+    const float hidden = tops.hidden_below_layers(l + 1, column.rect.x0, column.rect.x1);
+    const float bottom = std::min(r.y1, hidden);
+    const float top = column.rect.y0;
+    ColumnParts p{top, std::min(top + 8, hidden), std::min(band_top, bottom), 0, 0};
+    if (bottom > band_bottom) p = {p.top, p.cap_bottom, p.upper_bottom, band_bottom, bottom};
+    return p;
+  };
+  auto paint_run = [&](const ColumnParts& p, float x0, float x1) {
+    fill(painter, x0, p.top, x1, p.cap_bottom, cap);
+    fill(painter, x0, p.top + 8, x1, p.upper_bottom, body);
+    fill(painter, x0, p.lower_top, x1, p.lower_bottom, body);
+  };
+
+  const std::size_t end = shapes.hill_begin[l + 1];
+  std::size_t i = shapes.hill_begin[l];
+  while (i < end) {
+    // A run: columns (body, cap, and trunk and crown where a tree stands) of equal parts.
+    const std::size_t run_begin = i;
+    const ColumnParts parts = parts_of(shapes.rects[i]);
+    const float run_left = shapes.rects[i].rect.x0;
+    float run_right = shapes.rects[i].rect.x1;
+    i += 2;
+    while (i < end) {
+      if (shapes.rects[i].colour != layer.body) {
+        i += 2;  // the trunk and crown of the column before
+        continue;
+      }
+      if (!(parts_of(shapes.rects[i]) == parts)) break;
+      run_right = shapes.rects[i].rect.x1;
+      i += 2;
+    }
+    paint_run(parts, run_left, run_right);
+    for (std::size_t j = run_begin; j < i; ++j) {
+      const FilledRect& f = shapes.rects[j];
+      if (f.colour == TRUNK) {
+        fill(painter, f.rect.x0, f.rect.y0, f.rect.x1, f.rect.y1, under_veil(f.colour));
+        const FilledRect& crown = shapes.rects[++j];
+        fill(painter, crown.rect.x0, crown.rect.y0, crown.rect.x1, crown.rect.y1,
+             under_veil(crown.colour));
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -161,11 +356,7 @@ void background_shapes(const ScreenRect& rect, float t, BackgroundShapes& out) {
   add(out, rect.x0, rect.y0, rect.x1, rect.y1, VEIL);
 }
 
-void paint_background(ImDrawList& painter, const ScreenRect& rect, float t) {
-  // One reused buffer: the UI thread is the only painter, and a frame then allocates nothing.
-  static BackgroundShapes shapes;
-  background_shapes(rect, t, shapes);
-
+void paint_background_shapes(ImDrawList& painter, const BackgroundShapes& shapes) {
   const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
   painter.PrimReserve(static_cast<int>(shapes.sky_indices.size()),
                       static_cast<int>(shapes.sky.size()));
@@ -179,6 +370,30 @@ void paint_background(ImDrawList& painter, const ScreenRect& rect, float t) {
     painter.AddRectFilled(ImVec2(f.rect.x0, f.rect.y0), ImVec2(f.rect.x1, f.rect.y1),
                           painter_colour(f.colour));
   }
+}
+
+void paint_background(ImDrawList& painter, const ScreenRect& rect, float t) {
+  // Reused buffers: the UI thread is the only painter, and a frame then allocates nothing.
+  static BackgroundShapes shapes;
+  static HillTops tops;
+  background_shapes(rect, t, shapes);
+  if (!(rect.width() > 0 && rect.height() > 0) || !tops.gather(shapes, rect)) {
+    paint_background_shapes(painter, shapes);
+    return;
+  }
+
+  // The software renderers fill whole tiles much faster than thin shapes, so what is seen is
+  // drawn in wide shapes where it can: the sky in one piece down to where the far layer hides
+  // it everywhere, each layer's body in one band across the window, and only what lies above or
+  // below that band column by column, neighbours of equal height together.
+  paint_sky_strip(painter, shapes, rect.x0, rect.x1, tops.hidden_below_layers(0, rect.x0, rect.x1));
+  // Sun and clouds lie over the sky only.
+  for (std::size_t i = 0; i < shapes.hill_begin[0]; ++i) {
+    const FilledRect& f = shapes.rects[i];
+    fill(painter, f.rect.x0, f.rect.y0, f.rect.x1, f.rect.y1, under_veil(f.colour));
+  }
+  for (std::size_t l = 0; l < HILL_LAYERS.size(); ++l)
+    paint_hill_layer(painter, shapes, tops, l, rect);
 }
 
 }  // namespace zembril

@@ -34,12 +34,21 @@ struct BackgroundShapes {
   // In painting order: 3 sun squares, 10 cloud rows, per layer column and cap (and trunk and
   // crown where a tree stands), then the veil.
   std::vector<FilledRect> rects;
+  // Hill layer l's shapes are rects[hill_begin[l]] up to rects[hill_begin[l + 1]]; the veil is
+  // at hill_begin[3].
+  std::array<std::size_t, 4> hill_begin{};
 };
 
 // Fills `out` (its rect list is cleared, its capacity kept, so a reused value allocates nothing).
 void background_shapes(const ScreenRect& rect, float t, BackgroundShapes& out);
 
-// Paints the landscape of that rectangle at time t (seconds) on the painter.
+// Paints the landscape of that rectangle at time t (seconds) on the painter. Only what can be
+// seen is filled: the sky and each hill column end where a nearer opaque hill covers them, and
+// the veil is folded into the colours beneath it instead of being filled over them.
 void paint_background(ImDrawList& painter, const ScreenRect& rect, float t);
+
+// Paints the shapes as they are, one after the other, the veil included: the same picture at
+// about twice the filled area. It draws the shapes the culled painter cannot reason about.
+void paint_background_shapes(ImDrawList& painter, const BackgroundShapes& shapes);
 
 }  // namespace zembril
