@@ -2,6 +2,7 @@
 // home: progress, digest, each failure with its message and what it leaves on disk, the swap.
 #include "versions/install.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -135,6 +136,25 @@ TEST_F(Install, InstallsTheArchiveAndReportsGrowingProgress) {
     EXPECT_EQ(progress_[i].total, release.size);
   }
   EXPECT_EQ(progress_.back().downloaded, release.size);
+}
+
+TEST_F(Install, DownloadFileIsClosedOnExec) {
+  const Release release = serve_zip(game_entries());
+  const fs::path download_file = fs::canonical(home_.path()) / "versions" / "1.2.0.zip.part";
+  std::vector<int> flags;  // of the download file's descriptor, at every chunk
+  auto result = download_and_install(
+      home_.path(), release,
+      [&](std::uint64_t, std::uint64_t) {
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+          std::error_code error;
+          if (fs::read_symlink(fd.path(), error) != download_file) continue;
+          flags.push_back(::fcntl(std::stoi(fd.path().filename().string()), F_GETFD));
+        }
+      },
+      test_options());
+  ASSERT_TRUE(result) << result.error();
+  ASSERT_FALSE(flags.empty());
+  for (int flag : flags) EXPECT_EQ(flag & FD_CLOEXEC, FD_CLOEXEC);
 }
 
 TEST_F(Install, TotalFollowsTheLargerOfSizeAndDownloaded) {

@@ -1,6 +1,6 @@
 // The NOTES.md an installed game version carries in its directory under `versions`.
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <memory>
 
 #include "news/changelog.h"
 #include "versions/version_rules.h"
@@ -25,10 +25,14 @@ std::optional<std::string> read_installed_notes(const std::filesystem::path& hom
   const auto file = version_paths(home, version).directory / "NOTES.md";
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
+  // Close-on-exec, as every file of ours: a game started meanwhile must not inherit it.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rbe"), std::fclose);
   if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad() || !profile::is_valid_utf8(text)) return std::nullopt;
+  std::string text;
+  char buffer[16384];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in.get())) > 0;)
+    text.append(buffer, n);
+  if (std::ferror(in.get()) || !profile::is_valid_utf8(text)) return std::nullopt;
   return text;
 }
 

@@ -120,7 +120,7 @@ std::string size_message(std::uint32_t width, std::uint32_t height) {
 
 std::expected<std::vector<std::uint8_t>, std::string> load_skin_rgba(
     const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rbe"));
   if (!file) return std::unexpected(std::error_code(errno, std::generic_category()).message());
   std::setvbuf(file.get(), nullptr, _IOFBF, READ_BUFFER_SIZE);
 

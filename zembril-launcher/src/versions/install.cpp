@@ -59,7 +59,8 @@ struct DigestFree {
 std::expected<std::string, std::string> download(HttpStream& stream, const fs::path& file_path,
                                                  const Release& release,
                                                  const InstallProgressCallback& on_progress) {
-  File file(std::fopen(file_path.c_str(), "wb"));
+  // Close-on-exec: a game started meanwhile must not hold the download file.
+  File file(std::fopen(file_path.c_str(), "wbe"));
   if (!file) return system_text(errno);
   // Chunks are written whole; a second buffer would only copy them.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
