@@ -2,21 +2,17 @@
 // files (on several threads, one archive handle each), links, and last the directory modes.
 #include "platform/zip_extract.h"
 
-#include <limits.h>
-
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
-
-#include "platform/archive_path_tree.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +21,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/archive_path_tree.h"
 
 namespace zembril {
 namespace {
