@@ -1,11 +1,14 @@
 // Install speed and memory: download_and_install of a large generated archive over loopback
-// HTTPS, beside the same work done by curl -o, sha256sum and unzip -q one after the other.
-// The archive size in MiB can be set with ZEMBRIL_BENCH_ARCHIVE_MIB (default 512).
+// HTTPS, beside the same work done by curl -o, sha256sum and unzip -q one after the other; and
+// the memory of installing 100,000 tiny files beside unzip -q of the same archive.
+// The large archive's size in MiB can be set with ZEMBRIL_BENCH_ARCHIVE_MIB (default 512).
 // BM_InstallFromTheWindow does the same install from the launcher's real window under Xvfb,
 // animating as it always does, timed from the play action to the installed directory: it
 // should take at most 1.2 times BM_LauncherInstall, the install without a window.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -36,30 +39,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace zembril;
 
-// The archive, its server and the release naming it, made once per run.
+// An archive, its server and the release naming it, made once per run.
 struct Fixture {
   test::TempDir dir;
   fs::path archive = dir.path() / "game.zip";
   test::TestHttpsServer server;
   Release release;
 
-  Fixture() {
-    const char* mib_text = std::getenv("ZEMBRIL_BENCH_ARCHIVE_MIB");
-    const std::uint64_t total = (mib_text ? std::strtoull(mib_text, nullptr, 10) : 512) << 20;
-    // A few thousand files: game code, compressible data and incompressible textures.
-    std::vector<test::ZipEntry> entries{test::zip_file("zembril.exe", "game", 0755)};
-    const std::uint64_t files = 3000;
-    for (std::uint64_t i = 0; i < files; ++i) {
-      test::ZipEntry entry = test::zip_file(
-          "packs/p" + std::to_string(i % 40) + "/asset" + std::to_string(i) + ".bin", "");
-      const bool compressible = i % 2 == 0;
-      // Sizes vary from a few KiB to a few MiB around the mean.
-      const std::uint64_t size = (total / files) * (1 + (i * 7919) % 17) / 9;
-      entry.generated = test::GeneratedContent{size, i, compressible};
-      entry.method = compressible ? test::ZipMethod::Deflate : test::ZipMethod::Store;
-      entry.level = 1;
-      entries.push_back(entry);
-    }
+  explicit Fixture(const std::vector<test::ZipEntry>& entries) {
     test::write_zip(archive, entries);
 
     server.on_get("/game.zip", [this](const httplib::Request&, httplib::Response& response) {
@@ -96,8 +83,42 @@ struct Fixture {
   }
 };
 
-Fixture& fixture() {
-  static Fixture instance;
+// A few thousand files: game code, compressible data and incompressible textures.
+Fixture& large_archive() {
+  static Fixture instance([] {
+    const char* mib_text = std::getenv("ZEMBRIL_BENCH_ARCHIVE_MIB");
+    const std::uint64_t total = (mib_text ? std::strtoull(mib_text, nullptr, 10) : 512) << 20;
+    std::vector<test::ZipEntry> entries{test::zip_file("zembril.exe", "game", 0755)};
+    const std::uint64_t files = 3000;
+    for (std::uint64_t i = 0; i < files; ++i) {
+      test::ZipEntry entry = test::zip_file(
+          "packs/p" + std::to_string(i % 40) + "/asset" + std::to_string(i) + ".bin", "");
+      const bool compressible = i % 2 == 0;
+      // Sizes vary from a few KiB to a few MiB around the mean.
+      const std::uint64_t size = (total / files) * (1 + (i * 7919) % 17) / 9;
+      entry.generated = test::GeneratedContent{size, i, compressible};
+      entry.method = compressible ? test::ZipMethod::Deflate : test::ZipMethod::Store;
+      entry.level = 1;
+      entries.push_back(entry);
+    }
+    return entries;
+  }());
+  return instance;
+}
+
+// 100,000 tiny files (about 10 MB): the memory of the extraction is then the entries' own.
+Fixture& many_files_archive() {
+  static Fixture instance([] {
+    std::vector<test::ZipEntry> entries{test::zip_file("zembril.exe", "game", 0755)};
+    for (std::uint64_t i = 0; i < 100000; ++i) {
+      test::ZipEntry entry = test::zip_file(
+          "packs/p" + std::to_string(i % 100) + "/block" + std::to_string(i) + ".json", "");
+      entry.generated = test::GeneratedContent{100, i, true};
+      entry.method = test::ZipMethod::Store;
+      entries.push_back(entry);
+    }
+    return entries;
+  }());
   return instance;
 }
 
@@ -117,7 +138,8 @@ std::uint64_t resident_bytes() {
 // Samples the resident size while the install runs; reports the peak above the idle process.
 class PeakMemory {
  public:
-  PeakMemory() : idle_(resident_bytes()), peak_(idle_) {
+  // Freed memory goes back to the system first, so that the install cannot hide in it.
+  PeakMemory() : idle_((::malloc_trim(0), resident_bytes())), peak_(idle_) {
     sampler_ = std::thread([this] {
       while (!stop_.load()) {
         peak_.store(std::max(peak_.load(), resident_bytes()));
@@ -141,8 +163,7 @@ class PeakMemory {
   std::thread sampler_;
 };
 
-void BM_LauncherInstall(benchmark::State& state) {
-  Fixture& f = fixture();
+void launcher_install(benchmark::State& state, Fixture& f) {
   double peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -158,8 +179,19 @@ void BM_LauncherInstall(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.release.size));
 }
 
-void BM_CurlSha256sumUnzip(benchmark::State& state) {
-  Fixture& f = fixture();
+// Runs the command under GNU time; gives its peak resident size in MiB, or a negative value when
+// it failed. (A child forked from this process would count this process's own pages.)
+double peak_of_command(const std::string& command, const fs::path& work) {
+  const fs::path report = work / "time.txt";
+  const std::string line = "/usr/bin/time -f %M -o '" + report.string() + "' " + command;
+  if (std::system(line.c_str()) != 0) return -1;
+  std::ifstream in(report);
+  double kib = -1;
+  in >> kib;
+  return kib / 1024;
+}
+
+void curl_sha256sum_unzip(benchmark::State& state, Fixture& f) {
   for (auto _ : state) {
     state.PauseTiming();
     test::TempDir work;
@@ -173,6 +205,32 @@ void BM_CurlSha256sumUnzip(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.release.size));
 }
+
+void BM_LauncherInstall(benchmark::State& state) {
+  launcher_install(state, large_archive());
+}
+void BM_CurlSha256sumUnzip(benchmark::State& state) {
+  curl_sha256sum_unzip(state, large_archive());
+}
+void BM_LauncherInstallManyFiles(benchmark::State& state) {
+  launcher_install(state, many_files_archive());
+}
+// The peer for memory: unzip alone, extracting the same archive from the disk.
+void BM_UnzipManyFiles(benchmark::State& state) {
+  Fixture& f = many_files_archive();
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    test::TempDir work;
+    state.ResumeTiming();
+    peak = std::max(peak, peak_of_command("unzip -q '" + f.archive.string() + "' -d '" +
+                                              (work.path() / "out").string() + "'",
+                                          work.path()));
+    if (peak < 0) state.SkipWithError("unzip failed");
+  }
+  state.counters["peak_MiB"] = peak;
+}
+
 
 // The launcher in its window: once the release list is in, the play action of the JOUER
 // button; the clock stops at the first frame that finds the version installed.
@@ -208,7 +266,7 @@ class WindowInstallProbe : public ShellApp {
 // is what Mesa takes by itself). Mesa reads the count once per process: run a case with a count
 // in a process of its own (--benchmark_filter=rasteriser_threads:N).
 void BM_InstallFromTheWindow(benchmark::State& state) {
-  Fixture& f = fixture();
+  Fixture& f = large_archive();
   test::Xvfb xvfb;
   xvfb.use_in_this_process();
   if (state.range(0) > 0) {
@@ -244,6 +302,8 @@ BENCHMARK(BM_InstallFromTheWindow)
     ->Iterations(3);
 BENCHMARK(BM_LauncherInstall)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CurlSha256sumUnzip)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LauncherInstallManyFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_UnzipManyFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

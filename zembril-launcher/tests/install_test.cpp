@@ -2,15 +2,19 @@
 // home: progress, digest, each failure with its message and what it leaves on disk, the swap.
 #include "versions/install.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 
 #include "support/stall_server.h"
 #include "support/temp_dir.h"
@@ -135,6 +139,25 @@ TEST_F(Install, InstallsTheArchiveAndReportsGrowingProgress) {
     EXPECT_EQ(progress_[i].total, release.size);
   }
   EXPECT_EQ(progress_.back().downloaded, release.size);
+}
+
+TEST_F(Install, DownloadFileIsClosedOnExec) {
+  const Release release = serve_zip(game_entries());
+  const fs::path download_file = fs::canonical(home_.path()) / "versions" / "1.2.0.zip.part";
+  std::vector<int> flags;  // of the download file's descriptor, at every chunk
+  auto result = download_and_install(
+      home_.path(), release,
+      [&](std::uint64_t, std::uint64_t) {
+        for (const auto& fd : fs::directory_iterator("/proc/self/fd")) {
+          std::error_code error;
+          if (fs::read_symlink(fd.path(), error) != download_file) continue;
+          flags.push_back(::fcntl(std::stoi(fd.path().filename().string()), F_GETFD));
+        }
+      },
+      test_options());
+  ASSERT_TRUE(result) << result.error();
+  ASSERT_FALSE(flags.empty());
+  for (int flag : flags) EXPECT_EQ(flag & FD_CLOEXEC, FD_CLOEXEC);
 }
 
 TEST_F(Install, TotalFollowsTheLargerOfSizeAndDownloaded) {
@@ -327,25 +350,20 @@ TEST_F(Install, ArchiveWithoutTopLevelGameKeepsTheOldVersion) {
   }
 }
 
-// Runs the install in a child process without root's rights, so that file permissions hold;
-// gives the outcome's text ("" on success).
-std::string install_as_unprivileged_child(const fs::path& home, Release release,
-                                          const std::function<void()>& then_as_root) {
-  const fs::path ca = home / "ca.pem";
-  fs::copy_file(test::shared_test_certificates().ca_file, ca);
-  for (const auto& item : fs::recursive_directory_iterator(home))
-    EXPECT_EQ(::lchown(item.path().c_str(), NOBODY, NOBODY), 0);
-  EXPECT_EQ(::chown(home.c_str(), NOBODY, NOBODY), 0);
-  then_as_root();
+// Runs the install in a child process, after `prepare` there (which gives an error text or
+// nothing); gives the outcome's text ("" on success).
+std::string install_in_child(const fs::path& home, const Release& release,
+                             const HttpOptions& options,
+                             const std::function<std::optional<std::string>()>& prepare) {
   int channel[2];
   if (::pipe(channel) != 0) return "pipe failed";
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(channel[0]);
-    std::string text = "cannot drop rights";
-    if (::setgid(NOBODY) == 0 && ::setuid(NOBODY) == 0) {
-      HttpOptions options = test_options();
-      options.extra_ca_file = ca.string();
+    std::string text;
+    if (auto error = prepare()) {
+      text = *error;
+    } else {
       auto result = download_and_install(
           home, release, [](auto, auto) {}, options);
       text = result ? "" : result.error();
@@ -361,6 +379,76 @@ std::string install_as_unprivileged_child(const fs::path& home, Release release,
   int status = 0;
   ::waitpid(child, &status, 0);
   return text;
+}
+
+// Runs the install in a child process without root's rights, so that file permissions hold;
+// gives the outcome's text ("" on success).
+std::string install_as_unprivileged_child(const fs::path& home, Release release,
+                                          const std::function<void()>& then_as_root) {
+  const fs::path ca = home / "ca.pem";
+  fs::copy_file(test::shared_test_certificates().ca_file, ca);
+  for (const auto& item : fs::recursive_directory_iterator(home))
+    EXPECT_EQ(::lchown(item.path().c_str(), NOBODY, NOBODY), 0);
+  EXPECT_EQ(::chown(home.c_str(), NOBODY, NOBODY), 0);
+  then_as_root();
+  HttpOptions options = test_options();
+  options.extra_ca_file = ca.string();
+  return install_in_child(home, release, options, []() -> std::optional<std::string> {
+    if (::setgid(NOBODY) == 0 && ::setuid(NOBODY) == 0) return std::nullopt;
+    return "cannot drop rights";
+  });
+}
+
+TEST_F(Install, FailedExtractionLeavesNoStagingDirectory) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a forked child of a threaded process cannot start threads under TSan";
+#endif
+  // An archive that is small to download but large once written, and damaged after the data
+  // of its first entries: the extraction fails once it has written part of the version.
+  std::vector<ZipEntry> entries = game_entries();
+  entries.push_back(zip_file("data/pack/zeros.bin", std::string(8 << 20, '\0')));
+  ZipEntry last = zip_file("data/z_last.bin", std::string(4096, 'g'));
+  last.method = test::ZipMethod::Store;
+  entries.push_back(last);
+  const std::string good = test::zip_bytes(entries);
+  std::string damaged = good;
+  damaged[damaged.rfind(std::string(64, 'g')) - 100] = 'h';  // only its CRC sees it
+
+  ASSERT_TRUE(install(serve_zip(game_entries("v1"))));
+  const struct {
+    const char* what;
+    std::string body;
+    std::function<std::optional<std::string>()> in_child;  // nothing: install in this process
+    const char* message_start;
+  } cases[] = {
+      {"an entry is damaged", damaged, nullptr,
+       "Archive illisible : entry \"data/z_last.bin\": CRC"},
+      // The disk fills: no file may grow beyond 1 MiB, and the zeros need 8.
+      {"the disk fills", good,
+       []() -> std::optional<std::string> {
+         const rlimit limit{1 << 20, 1 << 20};
+         if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+           return "cannot limit file sizes";
+         return std::nullopt;
+       },
+       "Archive illisible : entry \"data/pack/zeros.bin\": File too large"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Release release = serve(c.body);
+    std::string message;
+    if (c.in_child) {
+      message = install_in_child(home_.path(), release, test_options(), c.in_child);
+    } else {
+      auto result = install(release);
+      ASSERT_FALSE(result);
+      message = result.error();
+    }
+    EXPECT_TRUE(message.starts_with(c.message_start)) << message;
+    EXPECT_FALSE(fs::exists(versions() / "1.2.0.part")) << "the partial staging directory";
+    EXPECT_EQ(read_file(versions() / "1.2.0/NOTES.md"), "## v1");
+    expect_no_download_file();
+  }
 }
 
 TEST_F(Install, FailedSwapKeepsTheOldVersion) {

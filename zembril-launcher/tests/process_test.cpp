@@ -2,10 +2,15 @@
 // launcher's environment, and how it ended.
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "support/launcher_driver.h"
@@ -51,6 +56,49 @@ TEST(Process, ReportsExitCodesAndSignals) {
   ASSERT_TRUE(std::holds_alternative<ProcessKilledBySignal>(*end));
   EXPECT_EQ(std::get<ProcessKilledBySignal>(*end).signal, 9);
   EXPECT_EQ(std::get<ProcessKilledBySignal>(*end).name, "SIGKILL");
+}
+
+// The descriptors the child sees, number to target, as `ls -l /proc/self/fd` listed them; the
+// listing's own directory is left out.
+std::map<int, std::string> listed_descriptors(const std::string& listing) {
+  std::map<int, std::string> fds;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    const auto arrow = line.find(" -> ");
+    if (arrow == std::string::npos) continue;
+    const auto number_start = line.rfind(' ', arrow - 1) + 1;
+    const std::string target = line.substr(arrow + 4);
+    if (target.starts_with("/proc/")) continue;
+    fds[std::stoi(line.substr(number_start, arrow - number_start))] = target;
+  }
+  return fds;
+}
+
+TEST(Process, GameGetsOnlyTheStandardDescriptors) {
+  test::TempDir dir;
+  test::write_script(dir.path() / "zembril.exe", "ls -l /proc/self/fd > fds.txt");
+  // What a launcher may hold while the game starts: a download file, a pipe, a socket, and a
+  // high descriptor number; none of them close-on-exec.
+  const int file = ::open((dir.path() / "download.zip.part").c_str(), O_WRONLY | O_CREAT, 0600);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int high = ::dup2(file, 250);
+  const int held[] = {file, pipe_ends[0], pipe_ends[1], socket, high};
+  for (int fd : held) ASSERT_GE(fd, 0);
+
+  auto child = start_process(dir.path() / "zembril.exe", dir.path(), false);
+  for (int fd : held) ::close(fd);
+  ASSERT_TRUE(child.has_value()) << child.error();
+  auto end = child->wait();
+  ASSERT_TRUE(end.has_value()) << end.error();
+
+  const std::string listing = test::file_text(dir.path() / "fds.txt");
+  const auto fds = listed_descriptors(listing);
+  std::vector<int> numbers;
+  for (const auto& [fd, target] : fds) numbers.push_back(fd);
+  EXPECT_EQ(numbers, (std::vector<int>{0, 1, 2})) << listing;
+  EXPECT_EQ(fds.at(1), std::filesystem::canonical(dir.path() / "fds.txt").string());
 }
 
 TEST(Process, StartFailuresGiveTheSystemsText) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -240,6 +242,53 @@ TEST_F(ZipExtract, LinksThatCouldLeadOutsideAreRefused) {
     EXPECT_FALSE(fs::exists(dest_));
     expect_nothing_outside();
   }
+}
+
+// "d/d/…/d/" with `count` components before `last`.
+std::string deep_name(std::size_t count, std::string_view last, char separator = '/') {
+  std::string name;
+  name.reserve(count * 2 + last.size());
+  for (std::size_t i = 0; i < count; ++i) (name += 'd') += separator;
+  return name += last;
+}
+
+TEST_F(ZipExtract, DeepNamesAreRefusedAtOnce) {
+  // Names of the longest kind a ZIP holds, tens of thousands of components each.
+  const char separators[] = {'/', '\\'};
+  for (char separator : separators) {
+    SCOPED_TRACE(separator);
+    std::vector<ZipEntry> entries{zip_file("zembril.exe", "game")};
+    for (int i = 0; i < 40; ++i)
+      entries.push_back(zip_file(deep_name(32765, std::to_string(i), separator), "x"));
+    test::write_zip(archive_, entries);
+    const auto start = std::chrono::steady_clock::now();
+    auto result = extract_zip(archive_, dest_);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().message.find("path too long"), std::string::npos)
+        << result.error().message.substr(0, 200);
+    EXPECT_FALSE(fs::exists(dest_));
+    expect_nothing_outside();
+  }
+}
+
+TEST_F(ZipExtract, LongNamesThatTheSystemHoldsAreWritten) {
+  // The limit counts the destination's path: the longest name that fits, and one more.
+  const std::size_t room = PATH_MAX - 1 - (dest_.native().size() + 1);
+  std::string fits;
+  while (fits.size() + 201 < room) fits += std::string(200, 'd') + "/";
+  fits += std::string(room - fits.size(), 'f');
+  const std::string deep = deep_name(1000, "deep");
+  auto result = extract({zip_file(fits, "long"), zip_file(deep, "deep"),
+                         zip_symlink(deep_name(3, "up"), "../../x")});
+  ASSERT_TRUE(result) << result.error().message.substr(result.error().message.size() - 100);
+  EXPECT_EQ(read_file(dest_ / fits), "long");
+  EXPECT_EQ(read_file(dest_ / deep), "deep");
+
+  fs::remove_all(dest_);
+  result = extract({zip_file(fits + "g", "one too many")});
+  ASSERT_FALSE(result);
+  EXPECT_NE(result.error().message.find("path too long"), std::string::npos);
 }
 
 TEST_F(ZipExtract, ManyFilesOnSeveralThreads) {

@@ -1,4 +1,5 @@
-// The process layer on POSIX: posix_spawn with a working directory, waitpid.
+// The process layer on POSIX: posix_spawn with a working directory and only the standard
+// descriptors, waitpid.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -54,6 +55,9 @@ std::expected<ChildProcess, std::string> start_process(const std::filesystem::pa
   posix_spawn_file_actions_t actions;
   if (int error = ::posix_spawn_file_actions_init(&actions)) return std::unexpected(system_text(error));
   int error = ::posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
+  // The game gets the standard handles only: no socket of a request still in flight, no file
+  // that a worker thread holds open at this moment.
+  if (error == 0) error = ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   pid_t pid = -1;
   if (error == 0) {
     std::string path = program.string();

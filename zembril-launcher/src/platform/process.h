@@ -37,8 +37,8 @@ class ChildProcess {
 };
 
 // Starts `exe` in `working_dir` with no arguments, the launcher's environment and its standard
-// handles. `console` asks for the game's console window where the system has one (no effect on
-// Linux). The system's text on failure.
+// handles; no other descriptor of the launcher reaches the game. `console` asks for the game's
+// console window where the system has one (no effect on Linux). The system's text on failure.
 std::expected<ChildProcess, std::string> start_process(const std::filesystem::path& exe,
                                                        const std::filesystem::path& working_dir,
                                                        bool console);

@@ -3,6 +3,7 @@
 #include "platform/zip_extract.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -12,11 +13,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "common/game_executable.h"
+#include "platform/archive_path_tree.h"
 #include "zembril/profile/text.h"
 
 namespace zembril {
@@ -34,6 +34,8 @@ namespace fs = std::filesystem;
 constexpr std::size_t COPY_BUFFER_SIZE = 256 * 1024;
 constexpr std::size_t MAX_LINK_TARGET = 4095;
 constexpr unsigned MAX_THREADS = 8;
+// The helpers' copies of the archive's directory together hold at most this many entries.
+constexpr std::size_t HELPER_DIRECTORY_BUDGET = 65536;
 
 std::unexpected<ZipExtractError> archive_error(std::string message) {
   return std::unexpected(ZipExtractError{ZipExtractError::Kind::Archive, std::move(message)});
@@ -120,24 +122,20 @@ std::optional<std::string_view> component_fault(std::string_view component) {
 
 enum class EntryKind { File, Directory, Link };
 
+// What extraction needs of an entry; its stored name stays in the archive's directory and is
+// read again only for a message, so many entries cost little more than that directory.
 struct PlannedEntry {
   zip_uint64_t index = 0;
-  std::string name;  // as stored, for messages
-  std::string key;   // components joined by "/"
-  std::vector<std::string> components;
+  std::string key;  // components joined by "/"
   EntryKind kind = EntryKind::File;
   mode_t mode = 0644;
   zip_uint64_t compressed_size = 0;
   std::string link_target;
 };
 
-std::string join(const std::vector<std::string>& components, std::size_t count) {
-  std::string out;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) out += '/';
-    out += components[i];
-  }
-  return out;
+std::string entry_message(zip_t* archive, const PlannedEntry& entry, std::string_view why) {
+  const char* name = zip_get_name(archive, entry.index, 0);
+  return entry_message(name ? name : "", why);
 }
 
 struct ZipCloser {
@@ -188,19 +186,21 @@ std::expected<std::string, std::string> read_link_target(zip_t* archive, const P
 }
 
 // Reads one entry's metadata and refuses what cannot be extracted safely.
-std::expected<PlannedEntry, std::string> plan_entry(zip_t* archive, zip_uint64_t index) {
+// destination_length is the length of the destination's path, to which the entry's is added.
+std::expected<PlannedEntry, std::string> plan_entry(zip_t* archive, zip_uint64_t index,
+                                                    std::size_t destination_length) {
   zip_stat_t stat;
   zip_stat_init(&stat);
   if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
     return std::unexpected(std::string(zip_strerror(archive)));
   PlannedEntry entry;
   entry.index = index;
-  entry.name = stat.name;
+  const std::string_view name = stat.name;
   const auto refuse = [&](std::string_view why) {
-    return std::unexpected(entry_message(entry.name, why));
+    return std::unexpected(entry_message(name, why));
   };
 
-  std::string_view path = entry.name;
+  std::string_view path = name;
   bool directory_name = false;
   if (path.size() > 1 && is_separator(path.back())) {
     path.remove_suffix(1);
@@ -208,11 +208,14 @@ std::expected<PlannedEntry, std::string> plan_entry(zip_t* archive, zip_uint64_t
   }
   if (path.empty()) return refuse("empty name");
   if (starts_absolute(path)) return refuse("absolute path");
+  entry.key.reserve(path.size());
   for (std::string_view component : split_path(path)) {
     if (auto fault = component_fault(component)) return refuse(*fault);
-    entry.components.emplace_back(component);
+    if (!entry.key.empty()) entry.key += '/';
+    entry.key += component;
   }
-  entry.key = join(entry.components, entry.components.size());
+  // The system could neither create nor open it; refused here, before anything is written.
+  if (destination_length + 1 + entry.key.size() >= PATH_MAX) return refuse("path too long");
 
   if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
     return refuse(zip_code_text(ZIP_ER_ENCRNOTSUPP));
@@ -242,7 +245,7 @@ std::expected<PlannedEntry, std::string> plan_entry(zip_t* archive, zip_uint64_t
     entry.mode = unix_mode & 0755;
   } else {
     // No Unix attributes (made on Windows): the game must still be able to start.
-    const bool game = entry.components.size() == 1 && entry.components[0] == GAME_EXECUTABLE;
+    const bool game = entry.key == GAME_EXECUTABLE;
     entry.mode = entry.kind == EntryKind::Directory || game ? 0755 : 0644;
   }
   // Extraction and later removal need the owner's full access to every directory.
@@ -258,60 +261,90 @@ std::expected<PlannedEntry, std::string> plan_entry(zip_t* archive, zip_uint64_t
 
 // A link target may climb with ".." only over real directories, never over another link of the
 // archive: the system resolves a link before the "..", which a text check cannot follow.
-std::optional<std::string_view> link_fault(const PlannedEntry& link,
-                                           const std::set<std::string>& link_keys) {
+std::optional<std::string_view> link_fault(const PlannedEntry& link, const ArchivePathTree& tree,
+                                           ArchivePathTree::Node link_node) {
   if (starts_absolute(link.link_target)) return "link target leaves the destination";
-  std::vector<std::string> stack(link.components.begin(), link.components.end() - 1);
+  // Where the target has led so far: the deepest node of the archive on the way, how many
+  // components lie beyond it (paths the archive does not hold), and the depth in all.
+  ArchivePathTree::Node node = tree.parent(link_node);
+  std::size_t beyond = 0;
+  std::size_t depth = static_cast<std::size_t>(std::ranges::count(link.key, '/'));
   for (std::string_view part : split_path(link.link_target)) {
     if (part.empty() || part == ".") continue;
     if (part == "..") {
-      if (stack.empty()) return "link target leaves the destination";
-      if (link_keys.contains(join(stack, stack.size())))
-        return "link target climbs out of another link";
-      stack.pop_back();
+      if (depth == 0) return "link target leaves the destination";
+      --depth;
+      if (beyond > 0) {
+        --beyond;
+        continue;
+      }
+      if (tree.is_link(node)) return "link target climbs out of another link";
+      node = tree.parent(node);
     } else {
-      stack.emplace_back(part);
+      ++depth;
+      if (beyond > 0) {
+        ++beyond;
+        continue;
+      }
+      const auto child = tree.find(node, part);
+      if (child == ArchivePathTree::ABSENT)
+        beyond = 1;
+      else
+        node = child;
     }
   }
   return std::nullopt;
 }
 
 // Checks the whole archive; gives the entries to write, the last one winning for a repeated name.
-std::expected<std::vector<PlannedEntry>, std::string> plan_archive(zip_t* archive) {
+std::expected<std::vector<PlannedEntry>, std::string> plan_archive(zip_t* archive,
+                                                                   std::size_t destination_length) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   if (count < 0) return std::unexpected(std::string(zip_strerror(archive)));
   std::vector<PlannedEntry> entries;
-  std::map<std::string, std::size_t> by_key;
   for (zip_int64_t i = 0; i < count; ++i) {
-    auto entry = plan_entry(archive, static_cast<zip_uint64_t>(i));
+    auto entry = plan_entry(archive, static_cast<zip_uint64_t>(i), destination_length);
     if (!entry) return std::unexpected(entry.error());
-    auto [it, fresh] = by_key.try_emplace(entry->key, entries.size());
-    if (fresh)
-      entries.push_back(std::move(*entry));
-    else
-      entries[it->second] = std::move(*entry);
+    entries.push_back(std::move(*entry));
   }
 
-  std::set<std::string> link_keys;
-  for (const auto& entry : entries)
-    if (entry.kind == EntryKind::Link) link_keys.insert(entry.key);
-  for (const auto& entry : entries) {
-    for (std::size_t n = 1; n < entry.components.size(); ++n) {
-      if (link_keys.contains(join(entry.components, n)))
-        return std::unexpected(entry_message(entry.name, "lies inside a link"));
+  std::vector<bool> kept(entries.size());
+  {
+    // Views into the entries' keys: the entries stay where they are while the tree lives.
+    ArchivePathTree tree;
+    std::vector<ArchivePathTree::Node> nodes;
+    nodes.reserve(entries.size());
+    for (const auto& entry : entries) nodes.push_back(tree.add_path(entry.key));
+    std::vector<std::size_t> last(tree.size(), entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) last[nodes[i]] = i;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      kept[i] = last[nodes[i]] == i;
+      if (kept[i] && entries[i].kind == EntryKind::Link) tree.mark_link(nodes[i]);
     }
-    if (entry.kind == EntryKind::Link) {
-      if (auto fault = link_fault(entry, link_keys))
-        return std::unexpected(entry_message(entry.name, *fault));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (!kept[i]) continue;
+      for (auto node = tree.parent(nodes[i]); node != ArchivePathTree::ROOT;
+           node = tree.parent(node))
+        if (tree.is_link(node))
+          return std::unexpected(entry_message(archive, entries[i], "lies inside a link"));
+      if (entries[i].kind == EntryKind::Link) {
+        if (auto fault = link_fault(entries[i], tree, nodes[i]))
+          return std::unexpected(entry_message(archive, entries[i], *fault));
+      }
     }
   }
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (kept[i]) {
+      if (out != i) entries[out] = std::move(entries[i]);
+      ++out;
+    }
+  entries.resize(out);
   return entries;
 }
 
 fs::path under(const fs::path& destination, const PlannedEntry& entry) {
-  fs::path path = destination;
-  for (const auto& component : entry.components) path /= component;
-  return path;
+  return destination / entry.key;
 }
 
 std::optional<std::string> write_all(int fd, const char* data, std::size_t size) {
@@ -330,7 +363,7 @@ std::optional<std::string> write_all(int fd, const char* data, std::size_t size)
 // Writes one file entry; the message on failure.
 std::optional<std::string> extract_file(zip_t* archive, const PlannedEntry& entry,
                                         const fs::path& destination, std::vector<char>& buffer) {
-  const auto fail = [&](std::string_view why) { return entry_message(entry.name, why); };
+  const auto fail = [&](std::string_view why) { return entry_message(archive, entry, why); };
   ZipFileHandle source(zip_fopen_index(archive, entry.index, 0));
   if (!source) return fail(zip_strerror(archive));
   const fs::path target = under(destination, entry);
@@ -399,6 +432,12 @@ std::optional<std::string> extract_files(zip_t* archive, const std::vector<Plann
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, MAX_THREADS);
   threads =
       static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(files.size(), 1)));
+  // Each helper's handle holds a whole copy of the archive's directory: an archive of many
+  // entries gets fewer helpers, down to none, so memory never grows by several directories.
+  const auto directory_entries = static_cast<std::size_t>(zip_get_num_entries(archive, 0));
+  const std::size_t affordable =
+      HELPER_DIRECTORY_BUDGET / std::max<std::size_t>(directory_entries, 1);
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, affordable + 1));
 
   // One handle per helper, opened here one after the other: opening reads the time zone,
   // which the C library guards with a lock that sanitizers cannot see.
@@ -423,35 +462,69 @@ std::optional<std::string> extract_files(zip_t* archive, const std::vector<Plann
   return queue.error();
 }
 
-std::optional<std::string> create_tree(const std::vector<PlannedEntry>& entries,
-                                       const fs::path& destination) {
-  std::error_code error;
-  fs::create_directory(destination, error);
-  if (error) return "cannot create the destination: " + error.message();
-  for (const auto& entry : entries) {
-    const std::size_t depth =
-        entry.kind == EntryKind::Directory ? entry.components.size() : entry.components.size() - 1;
-    if (depth == 0) continue;
-    fs::path dir = destination;
-    for (std::size_t i = 0; i < depth; ++i) dir /= entry.components[i];
-    fs::create_directories(dir, error);
-    if (error) return entry_message(entry.name, error.message());
+// Creates every directory on "/"-separated `dir` under `root` from component `from` on; one
+// mkdir per component, so a deep path costs no more than its length allows.
+std::optional<std::string> make_directories(const std::string& root, std::string_view dir,
+                                            std::size_t from) {
+  std::string path = root;
+  path.reserve(root.size() + 1 + dir.size());
+  std::size_t component = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= dir.size(); ++i) {
+    if (i < dir.size() && dir[i] != '/') continue;
+    path += '/';
+    path += dir.substr(start, i - start);
+    start = i + 1;
+    // Nothing but directories exists in the destination yet: files and links come later.
+    if (component++ >= from && ::mkdir(path.c_str(), 0777) != 0 && errno != EEXIST)
+      return system_text(errno);
   }
   return std::nullopt;
 }
 
-std::optional<std::string> finish_tree(const std::vector<PlannedEntry>& entries,
+// How many leading components two "/"-separated paths share.
+std::size_t shared_components(std::string_view a, std::string_view b) {
+  std::size_t shared = 0;
+  std::size_t i = 0;
+  for (; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+    if (a[i] == '/') ++shared;
+  const bool a_ends = i == a.size() || a[i] == '/';
+  const bool b_ends = i == b.size() || b[i] == '/';
+  return shared + (a_ends && b_ends && i > 0 ? 1 : 0);
+}
+
+std::optional<std::string> create_tree(zip_t* archive, const std::vector<PlannedEntry>& entries,
+                                       const fs::path& destination) {
+  std::error_code error;
+  fs::create_directory(destination, error);
+  if (error) return "cannot create the destination: " + error.message();
+  std::string_view previous;  // made already, with all its parents
+  for (const auto& entry : entries) {
+    std::string_view dir = entry.key;
+    if (entry.kind != EntryKind::Directory) {
+      const auto slash = dir.rfind('/');
+      if (slash == std::string_view::npos) continue;
+      dir = dir.substr(0, slash);
+    }
+    if (auto error = make_directories(destination.native(), dir, shared_components(dir, previous)))
+      return entry_message(archive, entry, *error);
+    previous = dir;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> finish_tree(zip_t* archive, const std::vector<PlannedEntry>& entries,
                                        const fs::path& destination) {
   for (const auto& entry : entries) {
     if (entry.kind != EntryKind::Link) continue;
     std::error_code error;
     fs::create_symlink(entry.link_target, under(destination, entry), error);
-    if (error) return entry_message(entry.name, error.message());
+    if (error) return entry_message(archive, entry, error.message());
   }
   for (const auto& entry : entries) {
     if (entry.kind != EntryKind::Directory) continue;
     if (::chmod(under(destination, entry).c_str(), entry.mode) != 0)
-      return entry_message(entry.name, system_text(errno));
+      return entry_message(archive, entry, system_text(errno));
   }
   return std::nullopt;
 }
@@ -469,12 +542,12 @@ std::expected<void, ZipExtractError> extract_zip(const fs::path& archive,
   if (!zip) return archive_error(zip_code_text(code));
   fd.release();  // the archive handle owns it now
 
-  auto entries = plan_archive(zip.get());
+  auto entries = plan_archive(zip.get(), destination.native().size());
   if (!entries) return archive_error(entries.error());
-  if (auto error = create_tree(*entries, destination)) return archive_error(*error);
+  if (auto error = create_tree(zip.get(), *entries, destination)) return archive_error(*error);
   if (auto error = extract_files(zip.get(), *entries, archive, destination, threads))
     return archive_error(*error);
-  if (auto error = finish_tree(*entries, destination)) return archive_error(*error);
+  if (auto error = finish_tree(zip.get(), *entries, destination)) return archive_error(*error);
   return {};
 }
 

@@ -26,19 +26,26 @@ std::unexpected<std::string> system_text(int error) {
   return std::unexpected(std::error_code(error, std::system_category()).message());
 }
 
-// Removes the download file on every way out once the request was sent.
+// Removes a path on every way out: the download file once the request was sent, the staging
+// directory with all it holds once extraction began (moved into place, it is gone already).
 class RemoveOnExit {
  public:
-  explicit RemoveOnExit(fs::path path) : path_(std::move(path)) {}
+  enum class What { File, Tree };
+  explicit RemoveOnExit(fs::path path, What what = What::File)
+      : path_(std::move(path)), what_(what) {}
   RemoveOnExit(const RemoveOnExit&) = delete;
   RemoveOnExit& operator=(const RemoveOnExit&) = delete;
   ~RemoveOnExit() {
     std::error_code ignored;
-    fs::remove(path_, ignored);
+    if (what_ == What::Tree)
+      fs::remove_all(path_, ignored);
+    else
+      fs::remove(path_, ignored);
   }
 
  private:
   fs::path path_;
+  What what_;
 };
 
 struct FileCloser {
@@ -54,7 +61,8 @@ struct DigestFree {
 std::expected<std::string, std::string> download(HttpStream& stream, const fs::path& file_path,
                                                  const Release& release,
                                                  const InstallProgressCallback& on_progress) {
-  File file(std::fopen(file_path.c_str(), "wb"));
+  // Close-on-exec: a game started meanwhile must not hold the download file.
+  File file(std::fopen(file_path.c_str(), "wbe"));
   if (!file) return system_text(errno);
   // Chunks are written whole; a second buffer would only copy them.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
@@ -143,6 +151,8 @@ std::expected<void, std::string> download_and_install(const fs::path& home, cons
   }  // the response is dropped before the extraction
 
   fs::remove_all(staging, error);
+  // A failed install leaves no partial staging directory: it may fill the disk.
+  RemoveOnExit remove_staging(staging, RemoveOnExit::What::Tree);
   if (auto extracted = extract_zip(download_file, staging); !extracted) {
     if (extracted.error().kind == ZipExtractError::Kind::OpenFile)
       return std::unexpected(extracted.error().message);
@@ -150,11 +160,9 @@ std::expected<void, std::string> download_and_install(const fs::path& home, cons
   }
 
   // Without the game at the top level, play would download this version again and again.
-  if (!fs::is_regular_file(staging / GAME_EXECUTABLE, error)) {
-    fs::remove_all(staging, error);
+  if (!fs::is_regular_file(staging / GAME_EXECUTABLE, error))
     return std::unexpected("L'archive de la version " + release.version + " ne contient pas " +
                            std::string(GAME_EXECUTABLE) + ".");
-  }
   return swap_into_place(staging, version_dir, aside);
 }
 
