@@ -43,7 +43,7 @@ std::expected<void, std::string> run_shell(const WindowOptions& options, const C
   return run_gui_shell(options, create_app);
 }
 
-const WindowOptions OPTIONS{"Zembril", 960, 600, 760, 500, {}};
+const WindowOptions OPTIONS{"Zembril", 960, 600, 760, 500, {}, {}};
 
 // An app whose frames run a test's function; it closes the window when asked to.
 class ProbeApp : public ShellApp {

@@ -1,14 +1,17 @@
 // The main screen, drawn every frame in ten steps: background, profile card, header, news,
-// settings card and the play button, all placed from the panel's rectangle.
+// settings card and the play button, all placed from the panel's rectangle; then the texts
+// it showed are handed to the fonts.
 #include "ui/main_screen.h"
 
 #include <imgui.h>
 
 #include <chrono>
+#include <variant>
 
 #include "game/play.h"
 #include "ui/background.h"
 #include "ui/card.h"
+#include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/news_cache.h"
 #include "ui/news_card.h"
@@ -25,6 +28,29 @@ float seconds_since(std::chrono::steady_clock::time_point started) {
   const auto whole = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
   const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - whole);
   return static_cast<float>(whole.count()) + static_cast<float>(nanos.count()) / 1e9f;
+}
+
+// The texts that come from outside the launcher (the name typed, messages, version names, the
+// changelog) may hold any character; the launcher's own are in the first atlas.
+void note_shown_texts(const LauncherApp& app) {
+  const MainScreenBuffers& buffers = app.screen_buffers;
+  note_shown_text(app.name_input);
+  note_shown_text(app.status);
+  note_shown_text(buffers.progress_text);
+  note_shown_text(buffers.selected_text);
+  for (const std::string& name : buffers.merged) note_shown_text(name);
+  note_shown_text(app.news.section.title);
+  for (const NewsEntry& entry : app.news.section.entries) {
+    if (const auto* heading = std::get_if<Heading>(&entry)) {
+      note_shown_text(heading->title);
+      note_shown_text(heading->subtitle);
+    } else if (const auto* item = std::get_if<Item>(&entry)) {
+      note_shown_text(item->label);
+      note_shown_text(item->text);
+    } else {
+      note_shown_text(std::get<Paragraph>(entry).text);
+    }
+  }
 }
 
 }  // namespace
@@ -57,6 +83,9 @@ void main_screen_ui(LauncherApp& app, const std::shared_ptr<GuiContext>& gui, bo
   const PlayButtonState state =
       play_button_state(game_running, install_in_progress(app.install_slot), name_valid);
   if (play_button_ui(layout.play_button, state)) app.play(gui);
+
+  // Last, so that texts changed in this frame count: glyphs they lack are added before the next.
+  note_shown_texts(app);
 }
 
 }  // namespace zembril

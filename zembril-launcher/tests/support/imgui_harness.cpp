@@ -38,6 +38,18 @@ struct SharedAtlas {
   std::unordered_map<GlyphKey, GlyphInfo, GlyphKeyHash> glyphs;
 };
 
+// After each build: a texture name, as a renderer would give, and the glyphs by their place.
+void index_glyphs(SharedAtlas& s) {
+  s.atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+  s.glyphs.clear();
+  for (ImFont* font : s.atlas.Fonts) {
+    for (const ImFontGlyph& g : font->Glyphs) {
+      if (!g.Visible) continue;
+      s.glyphs.emplace(GlyphKey{g.U0, g.V0, g.U1, g.V1}, GlyphInfo{g.Codepoint, g.X0, g.Y0});
+    }
+  }
+}
+
 SharedAtlas& shared_atlas() {
   static SharedAtlas* shared = [] {
     auto* s = new SharedAtlas;
@@ -48,15 +60,9 @@ SharedAtlas& shared_atlas() {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     s->atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
-    s->atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
     ImGui::DestroyContext(loader);
     ImGui::SetCurrentContext(previous);
-    for (ImFont* font : s->atlas.Fonts) {
-      for (const ImFontGlyph& g : font->Glyphs) {
-        if (!g.Visible) continue;
-        s->glyphs.emplace(GlyphKey{g.U0, g.V0, g.U1, g.V1}, GlyphInfo{g.Codepoint, g.X0, g.Y0});
-      }
-    }
+    index_glyphs(*s);
     return s;
   }();
   return *shared;
@@ -124,6 +130,9 @@ void ImGuiHarness::set_display_size(float width, float height) {
 }
 
 void ImGuiHarness::frame(const std::function<void()>& draw) {
+  // Between frames, as the shell does: characters the last frame showed join the atlas.
+  SharedAtlas& shared = shared_atlas();
+  if (refresh_launcher_fonts(shared.atlas)) index_glyphs(shared);
   make_current();
   ImGui::NewFrame();
   draw();

@@ -26,7 +26,9 @@ class ImGuiHarness {
   void set_display_size(float width, float height);
   ImGuiIO& io();
 
-  // One frame: NewFrame, draw, Render. The input set before it is what this frame sees.
+  // One frame: NewFrame, draw, Render. The input set before it is what this frame sees. First
+  // the shared atlas takes in the characters that earlier frames showed, as the shell does
+  // between frames.
   void frame(const std::function<void()>& draw);
   void frames(int count, const std::function<void()>& draw);
 
