@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include "launcher/shared_slot.h"
 #include "support/launcher_driver.h"
 #include "support/xvfb.h"
+#include "ui/fonts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -207,6 +209,72 @@ TEST_F(GuiShell, TexturesAreNearestClampedAndDeletedAfterTheFrameThatDroppedThem
   EXPECT_TRUE(wrong_size_refused);
   EXPECT_TRUE(kept_for_its_frame);
   EXPECT_TRUE(deleted);
+}
+
+// The font texture as the renderer holds it equals the atlas's pixels.
+bool font_texture_matches_atlas() {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  const auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(atlas.TexID));
+  if (name == 0 || pixels == nullptr) return false;
+  GLint previous = 0, texture_width = 0, texture_height = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texture_width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texture_height);
+  std::vector<unsigned char> uploaded(std::size_t(texture_width) * std::size_t(texture_height) * 4);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, uploaded.data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  return texture_width == width && texture_height == height &&
+         std::equal(uploaded.begin(), uploaded.end(), pixels);
+}
+
+TEST_F(GuiShell, CharactersNewToTheAtlasAreUploadedAndDrawnInOneMoreFrame) {
+  constexpr const char* NAME = "Иван_山田";
+  WindowOptions options = OPTIONS;
+  options.add_fonts = add_launcher_fonts;
+  options.refresh_fonts = refresh_launcher_fonts;
+  std::atomic<bool> show{false};
+  std::atomic<int> shown_in{0}, frames_at_end{0};
+  bool missing_at_first = false, glyphs_after = false, uploaded_after = false;
+  std::thread worker;
+  auto result = run_shell(options, [&](const std::shared_ptr<GuiContext>& gui) {
+    auto app = std::make_unique<ProbeApp>([&](ProbeApp& probe, const std::shared_ptr<GuiContext>&) {
+      if (!show.load()) return;
+      ImGui::TextUnformatted(NAME);
+      ImFont* font = ImGui::GetFont();
+      const bool glyphs = font->FindGlyphNoFallback(u'И') && font->FindGlyphNoFallback(u'山');
+      if (shown_in.load() == 0) {
+        shown_in = probe.frames.load();
+        missing_at_first = !glyphs;
+        note_shown_text(NAME);
+      } else if (probe.frames.load() == shown_in.load() + 1) {
+        glyphs_after = glyphs;
+        uploaded_after = font_texture_matches_atlas();
+      }
+    });
+    ProbeApp* probe = app.get();
+    // The first frames of mapping the window settle first; then one asked-for frame shows it.
+    worker = std::thread([&show, &frames_at_end, probe, gui] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      show = true;
+      gui->request_repaint();
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      frames_at_end = probe->frames.load();
+      probe->quit = true;
+      gui->request_repaint();
+    });
+    return app;
+  });
+  worker.join();
+  ASSERT_TRUE(result.has_value()) << result.error();
+  ASSERT_GT(shown_in.load(), 0);
+  EXPECT_TRUE(missing_at_first);
+  EXPECT_EQ(frames_at_end.load(), shown_in.load() + 1) << "one frame more, unasked, and no other";
+  EXPECT_TRUE(glyphs_after);
+  EXPECT_TRUE(uploaded_after);
 }
 
 TEST_F(GuiShell, AFatalErrorInAFrameEndsTheProgramWithStatus101) {
