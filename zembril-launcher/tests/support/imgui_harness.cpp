@@ -1,6 +1,7 @@
 // The headless ImGui context for tests; all harnesses share one font atlas, built once.
 #include "support/imgui_harness.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -202,6 +203,7 @@ std::vector<ImGuiHarness::Run> ImGuiHarness::runs() const {
       Run& run = runs.back();
       append_utf8(run.text, found->second.codepoint);
       run.starts.resize(run.text.size(), ImVec2(x, y));
+      run.quads.resize(run.text.size(), TextBox{a.pos, c.pos});
       v += 3;
     }
   }
@@ -234,6 +236,25 @@ std::vector<ImVec2> ImGuiHarness::text_positions(std::string_view text) const {
   for (const Run& run : runs()) {
     const std::size_t at = run.text.find(needle);
     if (at != std::string::npos) found.push_back(run.starts[at]);
+  }
+  return found;
+}
+
+std::vector<ImGuiHarness::TextBox> ImGuiHarness::text_boxes(std::string_view text) const {
+  const std::string needle = without_blanks(text);
+  std::vector<TextBox> found;
+  if (needle.empty()) return found;
+  for (const Run& run : runs()) {
+    const std::size_t at = run.text.find(needle);
+    if (at == std::string::npos) continue;
+    TextBox box = run.quads[at];
+    for (std::size_t i = at; i < at + needle.size(); ++i) {
+      box.min =
+          ImVec2(std::min(box.min.x, run.quads[i].min.x), std::min(box.min.y, run.quads[i].min.y));
+      box.max =
+          ImVec2(std::max(box.max.x, run.quads[i].max.x), std::max(box.max.y, run.quads[i].max.y));
+    }
+    found.push_back(box);
   }
   return found;
 }

@@ -55,6 +55,12 @@ class ImGuiHarness {
   // Where the glyphs of the text begin (top left of the line), for each run that holds it, in
   // drawing order: a place to click at.
   std::vector<ImVec2> text_positions(std::string_view text) const;
+  // The rectangle that the glyphs of the text cover, for each run that holds it, in drawing
+  // order.
+  struct TextBox {
+    ImVec2 min, max;
+  };
+  std::vector<TextBox> text_boxes(std::string_view text) const;
   ImGuiMouseCursor mouse_cursor() const;
 
   ImGuiContext* context() const { return context_; }
@@ -63,6 +69,7 @@ class ImGuiHarness {
   struct Run {
     std::string text;
     std::vector<ImVec2> starts;  // the pen position of each byte's glyph
+    std::vector<TextBox> quads;  // each byte's glyph quad
   };
   std::vector<Run> runs() const;
   void make_current() const;
