@@ -48,6 +48,26 @@ TEST_F(ShownCharacters, NamesOfEveryScriptAreDrawnWithTheirOwnGlyphs) {
       [] { EXPECT_EQ(launcher_font(FontFace::Regular, 17)->FindGlyphNoFallback(u'Ж'), nullptr); });
 }
 
+TEST_F(ShownCharacters, ATypedNameAndTheStatusLineAreDrawnWithTheirOwnGlyphs) {
+  make_app().name_input = "Zoé";
+  frame();
+  const auto field = harness.text_positions("Zoé");
+  ASSERT_FALSE(field.empty());
+  harness.click(ImVec2(field.front().x + 40, field.front().y + 6), [&] { app->update(gui); });
+  harness.type_text("_Иван");
+  frame();  // the field takes the characters
+  frame();
+  EXPECT_EQ(app->name_input, "Zoé_Иван");
+  EXPECT_TRUE(harness.drew_text("Zoé_Иван"));
+
+  // A system's text after the French prefix; short enough for one line of the card.
+  app->status = "Impossible de lancer le jeu : /home/Мария/ゲーム";
+  frame();
+  frame();
+  EXPECT_TRUE(harness.drew_text(app->status));
+  EXPECT_FALSE(harness.drew_text(REPLACEMENT));
+}
+
 TEST_F(ShownCharacters, ChangelogSymbolsAndScriptsAreDrawn) {
   const auto dir = home_dir.path() / "versions" / "1.2.0";
   std::filesystem::create_directories(dir);

@@ -30,15 +30,12 @@ float seconds_since(std::chrono::steady_clock::time_point started) {
   return static_cast<float>(whole.count()) + static_cast<float>(nanos.count()) / 1e9f;
 }
 
-// The texts that come from outside the launcher (the name typed, messages, version names, the
-// changelog) may hold any character; the launcher's own are in the first atlas.
+// The texts that come from outside the launcher (the name typed, messages with the system's
+// texts and paths, the changelog) may hold any character. The launcher's own texts and the
+// version names (digits and dots) are in the first atlas.
 void note_shown_texts(const LauncherApp& app) {
-  const MainScreenBuffers& buffers = app.screen_buffers;
   note_shown_text(app.name_input);
   note_shown_text(app.status);
-  note_shown_text(buffers.progress_text);
-  note_shown_text(buffers.selected_text);
-  for (const std::string& name : buffers.merged) note_shown_text(name);
   note_shown_text(app.news.section.title);
   for (const NewsEntry& entry : app.news.section.entries) {
     if (const auto* heading = std::get_if<Heading>(&entry)) {
