@@ -1,6 +1,6 @@
 // Every character the screen shows that a shipped font has is drawn with its own glyph: names of
-// every script, and the symbols and scripts of a changelog, in headless frames of the whole
-// launcher; and which characters make the atlas grow.
+// every script, set or typed, a status line, and the symbols and scripts of a changelog, in
+// headless frames of the whole launcher; and which characters make the atlas grow.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -97,11 +97,15 @@ TEST(GlyphCoverage, GrowsOnlyForCharactersNotAskedForYet) {
     bool grows;
   };
   const Step steps[] = {
-      {"", false},        {"Zoé « déjà » ; 42 ×", false}, {"Иван", true},
-      {"Иван_42", false},                               // already asked for
-      {"Иж", true},       {"\xF0\x9F\x98\x80", false},  // past what ImGui holds: drawn as U+FFFD,
-                                                        // in the atlas
-      {"\xC3", false},                                  // a cut sequence: U+FFFD too
+      {"", false},
+      {"Zoé « déjà » ; 42 ×", false},
+      {"Иван", true},
+      // Already asked for.
+      {"Иван_42", false},
+      {"Иж", true},
+      // Past what ImGui holds, and a cut sequence: both drawn as U+FFFD, which the atlas has.
+      {"\xF0\x9F\x98\x80", false},
+      {"\xC3", false},
       {"日本", true},
   };
   ImVector<ImWchar> ranges;
