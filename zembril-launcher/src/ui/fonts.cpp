@@ -100,7 +100,10 @@ void merge_fallback_face(ImFontAtlas& atlas) {
 }  // namespace
 
 void add_launcher_fonts(ImFontAtlas& atlas) {
-  growth = Growth{};
+  // A new atlas holds the first ranges only. (ImVector's copy would memcpy from null when empty.)
+  growth.coverage = GlyphCoverage(GLYPH_RANGES);
+  growth.ranges.clear();
+  growth.fallback_merged = false;
   std::size_t slot = 0;
   for (const FaceSizes& face : FACES) {
     const std::span<const std::uint8_t> data = face_data(face.face);
