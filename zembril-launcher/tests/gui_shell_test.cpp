@@ -15,12 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <span>
 #include <thread>
 
 #include "launcher/shared_slot.h"
 #include "support/launcher_driver.h"
 #include "support/xvfb.h"
-#include "ui/fonts.h"
+#include "ui/font_data.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -231,35 +232,46 @@ bool font_texture_matches_atlas() {
          std::equal(uploaded.begin(), uploaded.end(), pixels);
 }
 
-TEST_F(GuiShell, CharactersNewToTheAtlasAreUploadedAndDrawnInOneMoreFrame) {
-  constexpr const char* NAME = "Иван_山田";
+TEST_F(GuiShell, AnAtlasGrownAfterAFrameIsUploadedAndDrawnInOneMoreFrame) {
+  // ImGui's own font, which holds ASCII only; a frame's text asks for "И", which the atlas then
+  // takes from the embedded DejaVu Sans.
+  static constexpr ImWchar CYRILLIC_I[] = {0x0418, 0x0418, 0};
+  std::atomic<bool> asked{false};
   WindowOptions options = OPTIONS;
-  options.add_fonts = add_launcher_fonts;
-  options.refresh_fonts = refresh_launcher_fonts;
-  std::atomic<bool> show{false};
+  options.add_fonts = [](ImFontAtlas& atlas) { atlas.AddFontDefault(); };
+  options.refresh_fonts = [&asked](ImFontAtlas& atlas) {
+    if (!asked.exchange(false)) return false;
+    const std::span<const std::uint8_t> face = dejavu_sans_ttf();
+    ImFontConfig config;
+    config.MergeMode = true;
+    config.FontDataOwnedByAtlas = false;  // the atlas keeps a copy
+    atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(face.data()), int(face.size()), 13,
+                               &config, CYRILLIC_I);
+    return atlas.Build();
+  };
   std::atomic<int> shown_in{0}, frames_at_end{0};
-  bool missing_at_first = false, glyphs_after = false, uploaded_after = false;
+  bool missing_at_first = false, glyph_after = false, uploaded_after = false;
   std::thread worker;
   auto result = run_shell(options, [&](const std::shared_ptr<GuiContext>& gui) {
     auto app = std::make_unique<ProbeApp>([&](ProbeApp& probe, const std::shared_ptr<GuiContext>&) {
-      if (!show.load()) return;
-      ImGui::TextUnformatted(NAME);
-      ImFont* font = ImGui::GetFont();
-      const bool glyphs = font->FindGlyphNoFallback(u'И') && font->FindGlyphNoFallback(u'山');
+      if (shown_in.load() < 0) return;
+      ImGui::TextUnformatted("Иван");
+      const bool glyph = ImGui::GetFont()->FindGlyphNoFallback(u'И') != nullptr;
       if (shown_in.load() == 0) {
         shown_in = probe.frames.load();
-        missing_at_first = !glyphs;
-        note_shown_text(NAME);
+        missing_at_first = !glyph;
+        asked = true;
       } else if (probe.frames.load() == shown_in.load() + 1) {
-        glyphs_after = glyphs;
+        glyph_after = glyph;
         uploaded_after = font_texture_matches_atlas();
       }
     });
     ProbeApp* probe = app.get();
+    shown_in = -1;
     // The first frames of mapping the window settle first; then one asked-for frame shows it.
-    worker = std::thread([&show, &frames_at_end, probe, gui] {
+    worker = std::thread([&shown_in, &frames_at_end, probe, gui] {
       std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      show = true;
+      shown_in = 0;
       gui->request_repaint();
       std::this_thread::sleep_for(std::chrono::milliseconds(600));
       frames_at_end = probe->frames.load();
@@ -273,7 +285,7 @@ TEST_F(GuiShell, CharactersNewToTheAtlasAreUploadedAndDrawnInOneMoreFrame) {
   ASSERT_GT(shown_in.load(), 0);
   EXPECT_TRUE(missing_at_first);
   EXPECT_EQ(frames_at_end.load(), shown_in.load() + 1) << "one frame more, unasked, and no other";
-  EXPECT_TRUE(glyphs_after);
+  EXPECT_TRUE(glyph_after);
   EXPECT_TRUE(uploaded_after);
 }
 
