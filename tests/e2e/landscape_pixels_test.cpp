@@ -112,7 +112,7 @@ TEST_P(LandscapePixels, CulledPainterMatchesEveryShapePaintedWithTheVeil) {
       shots.push_back({t, painter, output / name});
     }
 
-  const WindowOptions options{"Paysage", width, height, 100, 100, {}};
+  const WindowOptions options{"Paysage", width, height, 100, 100, {}, {}};
   auto result = run_gui_shell(options, [&](const std::shared_ptr<GuiContext>&) {
     return std::make_unique<LandscapeProbe>(xvfb.display(), shots);
   });

@@ -1,7 +1,7 @@
 // The real launcher window under Xvfb, photographed: the skin turning in the profile card, the
 // built-in notes in the news card, the window at 960 × 600 and at its minimum 760 × 500, and a
-// skin picked through the GTK file dialog driven with xdotool. The pictures stay in the build
-// tree's output directory.
+// skin picked through the GTK file dialog driven with xdotool, and a Cyrillic and CJK name in the
+// name field. The pictures stay in the build tree's output directory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -47,6 +47,10 @@ bool skin_coloured(test::Rgb p) {
 bool text_coloured(test::Rgb p) {
   return std::max({p.r, p.g, p.b}) >= 80;
 }
+// The white of the name field's text; the field's blue fill over a card stays far below.
+bool white_text(test::Rgb p) {
+  return std::min({p.r, p.g, p.b}) >= 140;
+}
 
 ScreenRect window_rect(int width, int height) {
   return {0, 0, float(width), float(height)};
@@ -67,16 +71,19 @@ std::string read_all(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), {}};
 }
 
-// Where the launcher draws each text in a window of that size, when it draws it: the same
-// screen drawn in a headless frame with the same fonts and theme, in a home without a skin.
-std::vector<std::optional<ImVec2>> headless_text_places(
-    int width, int height, const std::vector<std::string>& texts,
+// The screen in a window of that size drawn in headless frames with the same fonts and theme,
+// in a home without a skin that `prepare` may fill and an application `setup` may change; `look`
+// reads what the last frame drew.
+void headless_screen(
+    int width, int height, const std::function<void(const std::filesystem::path&)>& prepare,
+    const std::function<void(const test::ImGuiHarness&)>& look,
     const std::function<void(LauncherApp&)>& setup = [](LauncherApp&) {}) {
   test::TempDir root;
   test::EnvOverride env;
   env.set("ZEMBRIL_HOME", (root.path() / "home").string());
   env.unset("ZEMBRIL_LAUNCHER_PLAY");
   test::unset_proxy_variables(env);
+  prepare(root.path() / "home");
   LauncherConfig config;
   config.release_base_url = "https://127.0.0.1:9";
   config.http.connect_timeout = 200ms;
@@ -92,12 +99,29 @@ std::vector<std::optional<ImVec2>> headless_text_places(
       main_screen_ui(app.main_screen_view(false), actions);
     });
   });
+  look(harness);
+}
+
+// Where the launcher draws each text in a window of that size, when it draws it.
+std::vector<std::optional<ImVec2>> headless_text_places(
+    int width, int height, const std::vector<std::string>& texts,
+    const std::function<void(LauncherApp&)>& setup = [](LauncherApp&) {}) {
   std::vector<std::optional<ImVec2>> places;
-  for (const std::string& text : texts) {
-    const auto found = harness.text_positions(text);
-    places.push_back(found.empty() ? std::nullopt : std::optional(found.front()));
-  }
+  headless_screen(
+      width, height, [](const std::filesystem::path&) {},
+      [&](const test::ImGuiHarness& harness) {
+        for (const std::string& text : texts) {
+          const auto found = harness.text_positions(text);
+          places.push_back(found.empty() ? std::nullopt : std::optional(found.front()));
+        }
+      },
+      setup);
   return places;
+}
+
+void write_profile(const std::filesystem::path& home, std::string_view name) {
+  std::filesystem::create_directories(home);
+  std::ofstream(home / "profile.toml", std::ios::binary) << "name = \"" << name << "\"\n";
 }
 
 // The offline launcher copied alone into a temporary directory (no game beside it), started
@@ -370,6 +394,33 @@ TEST_F(RealWindow, TheLongestStatusShowsWholeOnHoverAndTabMarksJouerAt960By600An
     reached = shot && marked(760, 500)(*shot);
   }
   EXPECT_TRUE(reached) << "Tab did not reach JOUER at 760 x 500; see " << output;
+  EXPECT_TRUE(launcher->running());
+}
+
+TEST_F(RealWindow, ACyrillicAndCjkNameShowsInTheNameFieldWithItsOwnGlyphs) {
+  constexpr std::string_view NAME = "Иван_山田";
+  std::optional<test::ImGuiHarness::TextBox> box;
+  headless_screen(
+      960, 600, [&](const std::filesystem::path& home) { write_profile(home, NAME); },
+      [&](const test::ImGuiHarness& harness) {
+        const auto found = harness.text_boxes(NAME);
+        if (!found.empty()) box = found.front();
+      });
+  ASSERT_TRUE(box) << "the headless frame draws the name";
+
+  write_profile(home, NAME);
+  ASSERT_TRUE(start("launcher-name.log")) << test::file_text(output / "launcher-name.log");
+  // The real glyphs fill the name's box, and nothing lies just after it, where the wider
+  // replacement glyphs would reach.
+  const ScreenRect glyphs{box->min.x - 1, box->min.y, box->max.x + 1, box->max.y};
+  const ScreenRect after{box->max.x + 3, box->min.y, box->max.x + 24, box->max.y};
+  const auto drawn = [&](const test::Picture& p) {
+    return full_screen(960, 600, false)(p) && count_pixels(p, glyphs, white_text) > 60 &&
+           count_pixels(p, after, white_text) == 0;
+  };
+  const auto picture = shoot_until("name-cyrillic-cjk.png", drawn);
+  ASSERT_TRUE(picture);
+  EXPECT_TRUE(drawn(*picture)) << "see " << output;
   EXPECT_TRUE(launcher->running());
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,7 @@
 #include "support/env_override.h"
 #include "support/launcher_driver.h"
 #include "support/xvfb.h"
+#include "ui/font_data.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -49,7 +52,7 @@ std::expected<void, std::string> run_shell(const WindowOptions& options,
   return run_gui_shell(options, create_app);
 }
 
-const WindowOptions OPTIONS{"Zembril", 960, 600, 760, 500, {}};
+const WindowOptions OPTIONS{"Zembril", 960, 600, 760, 500, {}, {}};
 
 // An app whose frames run a test's function; it closes the window when asked to.
 class ProbeApp : public ShellApp {
@@ -213,6 +216,83 @@ TEST_F(GuiShell, TexturesAreNearestClampedAndDeletedAfterTheFrameThatDroppedThem
   EXPECT_TRUE(wrong_size_refused);
   EXPECT_TRUE(kept_for_its_frame);
   EXPECT_TRUE(deleted);
+}
+
+// The font texture as the renderer holds it equals the atlas's pixels.
+bool font_texture_matches_atlas() {
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  const auto name = static_cast<GLuint>(reinterpret_cast<std::uintptr_t>(atlas.TexID));
+  if (name == 0 || pixels == nullptr) return false;
+  GLint previous = 0, texture_width = 0, texture_height = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &texture_width);
+  glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &texture_height);
+  std::vector<unsigned char> uploaded(std::size_t(texture_width) * std::size_t(texture_height) * 4);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, uploaded.data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+  return texture_width == width && texture_height == height &&
+         std::equal(uploaded.begin(), uploaded.end(), pixels);
+}
+
+TEST_F(GuiShell, AnAtlasGrownAfterAFrameIsUploadedAndDrawnInOneMoreFrame) {
+  // ImGui's own font, which holds ASCII only; a frame's text asks for "И", which the atlas then
+  // takes from the embedded DejaVu Sans.
+  static constexpr ImWchar CYRILLIC_I[] = {0x0418, 0x0418, 0};
+  std::atomic<bool> asked{false};
+  WindowOptions options = OPTIONS;
+  options.add_fonts = [](ImFontAtlas& atlas) { atlas.AddFontDefault(); };
+  options.refresh_fonts = [&asked](ImFontAtlas& atlas) {
+    if (!asked.exchange(false)) return false;
+    const std::span<const std::uint8_t> face = dejavu_sans_ttf();
+    ImFontConfig config;
+    config.MergeMode = true;
+    config.FontDataOwnedByAtlas = false;  // the atlas keeps a copy
+    atlas.AddFontFromMemoryTTF(const_cast<std::uint8_t*>(face.data()), int(face.size()), 13,
+                               &config, CYRILLIC_I);
+    return atlas.Build();
+  };
+  std::atomic<int> shown_in{0}, frames_at_end{0};
+  bool missing_at_first = false, glyph_after = false, uploaded_after = false;
+  std::thread worker;
+  auto result = run_shell(options, [&](const std::shared_ptr<GuiContext>& gui) {
+    auto app = std::make_unique<ProbeApp>([&](ProbeApp& probe, const std::shared_ptr<GuiContext>&) {
+      if (shown_in.load() < 0) return;
+      ImGui::TextUnformatted("Иван");
+      const bool glyph = ImGui::GetFont()->FindGlyphNoFallback(u'И') != nullptr;
+      if (shown_in.load() == 0) {
+        shown_in = probe.frames.load();
+        missing_at_first = !glyph;
+        asked = true;
+      } else if (probe.frames.load() == shown_in.load() + 1) {
+        glyph_after = glyph;
+        uploaded_after = font_texture_matches_atlas();
+      }
+    });
+    ProbeApp* probe = app.get();
+    shown_in = -1;
+    // The first frames of mapping the window settle first; then one asked-for frame shows it.
+    worker = std::thread([&shown_in, &frames_at_end, probe, gui] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      shown_in = 0;
+      gui->request_repaint();
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      frames_at_end = probe->frames.load();
+      probe->quit = true;
+      gui->request_repaint();
+    });
+    return app;
+  });
+  worker.join();
+  ASSERT_TRUE(result.has_value()) << result.error();
+  ASSERT_GT(shown_in.load(), 0);
+  EXPECT_TRUE(missing_at_first);
+  EXPECT_EQ(frames_at_end.load(), shown_in.load() + 1) << "one frame more, unasked, and no other";
+  EXPECT_TRUE(glyph_after);
+  EXPECT_TRUE(uploaded_after);
 }
 
 TEST_F(GuiShell, AFatalErrorInAFrameEndsTheProgramWithStatus101) {

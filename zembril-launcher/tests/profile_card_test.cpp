@@ -146,14 +146,29 @@ TEST_F(ProfileCard, AWrongSizeIsReportedAndTheCurrentSkinKept) {
   const std::string before = read_all(app->home / "skin.png");
   app->reload_skin_preview(gui);
   const int textures = gui->textures_created();
-  dialog_answer = root.path() / "small.png";
-  test::write_png(*dialog_answer, test::rgba_pattern(32, 32));
+  struct Case {
+    const char* file;
+    std::vector<std::uint8_t> bytes;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"small.png", test::png_bytes(test::rgba_pattern(32, 32)),
+       "Le skin fait 32 \u00d7 32 : il doit faire 64 \u00d7 64 pixels."},
+      // A photo: its header says the size, its pixels are never read.
+      {"photo.png", test::png_header_only(4200, 4200),
+       "Le skin fait 4200 \u00d7 4200 : il doit faire 64 \u00d7 64 pixels."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    dialog_answer = root.path() / c.file;
+    test::write_file(*dialog_answer, c.bytes);
 
-  click_choose();
-  EXPECT_EQ(app->status, "Le skin fait 32 \u00d7 32 : il doit faire 64 \u00d7 64 pixels.");
-  EXPECT_EQ(read_all(app->home / "skin.png"), before);
-  EXPECT_EQ(gui->textures_created(), textures) << "no reload";
-  EXPECT_TRUE(app->custom_skin);
+    click_choose();
+    EXPECT_EQ(app->status, c.status);
+    EXPECT_EQ(read_all(app->home / "skin.png"), before);
+    EXPECT_EQ(gui->textures_created(), textures) << "no reload";
+    EXPECT_TRUE(app->custom_skin);
+  }
 }
 
 TEST_F(ProfileCard, AValidPickCreatesTheHomeCopiesAndShowsTheResetButtonAtOnce) {

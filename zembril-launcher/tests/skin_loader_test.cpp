@@ -174,7 +174,7 @@ TEST(SkinLoader, DecodesEveryColourLayoutTo64x64Rgba) {
   }
 }
 
-TEST(SkinLoader, RefusesOtherSizesWidthFirstAfterDecoding) {
+TEST(SkinLoader, RefusesOtherSizesWidthFirst) {
   struct Case {
     std::uint32_t width, height;
     const char* message;
@@ -247,19 +247,49 @@ TEST(SkinLoader, AFifoFailsAtOnce) {
   EXPECT_FALSE(result.error().empty());
 }
 
-TEST(SkinLoader, AHugeAnnouncedPictureIsRefusedWithoutAllocatingIt) {
+TEST(SkinLoader, AnotherSizeInTheHeaderIsRefusedWithTheSizeBeforeDecoding) {
+  // Headers followed by image data that cannot be decoded: only the header is read. Photos of
+  // thousands of pixels, over and under the decoder's budget once decoded, and a header of
+  // gigabytes.
+  struct Case {
+    std::uint32_t width, height;
+    int color_type;
+    const char* message;
+  };
+  const Case cases[] = {
+      {4200, 4200, 6, "Le skin fait 4200 \u00d7 4200 : il doit faire 64 \u00d7 64 pixels."},
+      {5000, 5000, 2, "Le skin fait 5000 \u00d7 5000 : il doit faire 64 \u00d7 64 pixels."},
+      {4200, 4200, 2, "Le skin fait 4200 \u00d7 4200 : il doit faire 64 \u00d7 64 pixels."},
+      {64, 5000, 0, "Le skin fait 64 \u00d7 5000 : il doit faire 64 \u00d7 64 pixels."},
+      {100000, 100000, 6, "Le skin fait 100000 \u00d7 100000 : il doit faire 64 \u00d7 64 pixels."},
+  };
   test::TempDir dir;
-  const auto path = dir.path() / "huge.png";
-  test::write_file(path, test::png_header_only(100000, 100000));
+  const auto path = dir.path() / "photo.png";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    test::write_file(path, test::png_header_only(c.width, c.height, c.color_type));
+    auto result = load_skin_rgba(path);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), c.message);
+  }
+
+  // A 64 x 64 header with the same undecodable data reaches the decoder, which says so.
+  test::write_file(path, test::png_header_only(64, 64));
   auto result = load_skin_rgba(path);
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), "image trop grande");
+  EXPECT_EQ(result.error().find("Le skin fait"), std::string::npos);
+  EXPECT_FALSE(result.error().empty());
+}
 
+TEST(SkinLoader, AHeaderTheDecoderRefusesKeepsTheDecodersText) {
   // Beyond the decoder's own header limit, its refusal passes through unchanged.
+  test::TempDir dir;
+  const auto path = dir.path() / "huge.png";
   test::write_file(path, test::png_header_only(2000000, 2000000));
-  result = load_skin_rgba(path);
+  auto result = load_skin_rgba(path);
   ASSERT_FALSE(result.has_value());
   EXPECT_NE(result.error(), "image trop grande");
+  EXPECT_EQ(result.error().find("Le skin fait"), std::string::npos);
   EXPECT_FALSE(result.error().empty());
 }
 

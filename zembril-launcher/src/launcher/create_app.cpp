@@ -34,7 +34,7 @@ std::unique_ptr<ShellApp> create_app(const std::shared_ptr<GuiContext>& gui,
 }
 
 WindowOptions launcher_window_options() {
-  return WindowOptions{"Zembril", 960, 600, 760, 500, add_launcher_fonts};
+  return WindowOptions{"Zembril", 960, 600, 760, 500, add_launcher_fonts, refresh_launcher_fonts};
 }
 
 }  // namespace zembril

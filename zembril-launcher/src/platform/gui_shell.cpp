@@ -241,7 +241,16 @@ void draw_frame(GLFWwindow* window, ShellApp& app, const std::shared_ptr<GuiCont
 // a second frame.
 constexpr int FRAMES_PER_EVENT = 2;
 
-void frame_loop(GLFWwindow* window, ShellApp& app, const std::shared_ptr<ShellGuiContext>& gui) {
+// Between frames: a grown font atlas goes to the renderer as a new texture.
+bool refresh_font_texture(const WindowOptions& options) {
+  if (!options.refresh_fonts || !options.refresh_fonts(*ImGui::GetIO().Fonts)) return false;
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImGui_ImplOpenGL3_CreateFontsTexture();
+  return true;
+}
+
+void frame_loop(GLFWwindow* window, ShellApp& app, const std::shared_ptr<ShellGuiContext>& gui,
+                const WindowOptions& options) {
   using Clock = std::chrono::steady_clock;
   const auto period = frame_period();
   Clock::time_point last_frame = Clock::now() - period;
@@ -274,6 +283,8 @@ void frame_loop(GLFWwindow* window, ShellApp& app, const std::shared_ptr<ShellGu
     last_frame = now;
     --frames_wanted;
     draw_frame(window, app, handle, *gui);
+    // The frame drew the replacement glyph for characters new to the atlas: once more with them.
+    if (refresh_font_texture(options)) frames_wanted = std::max(frames_wanted, 1);
     glfwPollEvents();
   }
 }
@@ -338,7 +349,7 @@ std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
     std::unique_ptr<ShellApp> app;
     try {
       app = create_app(gui);
-      frame_loop(window, *app, gui);
+      frame_loop(window, *app, gui, options);
     } catch (const std::exception& e) {
       fatal_exit(e.what());
     }

@@ -20,6 +20,9 @@ struct WindowOptions {
   // Adds the fonts to the atlas the ImGui context will use. The shell calls it, and rasterises
   // the atlas, on a worker thread while the window system starts, so that cost is hidden.
   std::function<void(ImFontAtlas&)> add_fonts;
+  // Called after each frame: adds the glyphs that frame's texts lacked and builds the atlas
+  // again, true when it did. The shell then uploads the atlas anew and draws another frame.
+  std::function<bool(ImFontAtlas&)> refresh_fonts;
 };
 
 // What the shell runs: update is called once per drawn frame, between ImGui's NewFrame and Render.

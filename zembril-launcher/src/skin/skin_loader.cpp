@@ -146,6 +146,11 @@ std::expected<std::vector<std::uint8_t>, std::string> load_skin_rgba(
 
   const std::uint32_t width = png_get_image_width(png, info);
   const std::uint32_t height = png_get_image_height(png, info);
+  // The header tells the size: a picture of another size (a photo of thousands of pixels) is
+  // refused with its size before any pixel is decoded.
+  if (width != SKIN_SIZE || height != SKIN_SIZE) {
+    return std::unexpected(size_message(width, height));
+  }
   const std::uint64_t row_bits =
       std::uint64_t{width} * png_get_channels(png, info) * png_get_bit_depth(png, info);
   const std::uint64_t row_bytes = (row_bits + 7) / 8;
@@ -153,7 +158,7 @@ std::expected<std::vector<std::uint8_t>, std::string> load_skin_rgba(
     return std::unexpected(std::string(TOO_LARGE));
   }
   const std::uint64_t total = row_bytes * height;
-  // The decoded picture is held to the decoder's budget: a tiny file may announce gigabytes.
+  // The buffer, too, is held to the decoder's budget.
   if (total > SKIN_DECODER_MEMORY_LIMIT) return std::unexpected(std::string(TOO_LARGE));
 
   std::vector<std::uint8_t> pixels;
@@ -166,10 +171,6 @@ std::expected<std::vector<std::uint8_t>, std::string> load_skin_rgba(
   }
   for (std::uint32_t row = 0; row < height; ++row) rows[row] = pixels.data() + row * row_bytes;
   if (!read_pixels(png, rows.data())) return std::unexpected(std::string(state.error));
-
-  if (width != SKIN_SIZE || height != SKIN_SIZE) {
-    return std::unexpected(size_message(width, height));
-  }
 
   // The transformations above leave every colour type as 8-bit RGBA; a decoder that left
   // indices would land here.

@@ -1,4 +1,4 @@
-// The DejaVu font files, embedded into the binary at build time.
+// The font files, embedded into the binary at build time.
 #pragma once
 
 #include <cstdint>
@@ -9,5 +9,7 @@ namespace zembril {
 std::span<const std::uint8_t> dejavu_sans_ttf();
 std::span<const std::uint8_t> dejavu_sans_bold_ttf();
 std::span<const std::uint8_t> dejavu_sans_mono_ttf();
+// The characters DejaVu lacks: CJK ideographs, kana, Hangul.
+std::span<const std::uint8_t> droid_sans_fallback_ttf();
 
 }  // namespace zembril

@@ -1,11 +1,13 @@
 // The main screen, drawn every frame in ten steps: background, profile card, header, news,
-// settings card and the play button, all placed from the panel's rectangle.
+// settings card and the play button, all placed from the panel's rectangle; then the texts
+// it showed are handed to the fonts.
 #include "ui/main_screen.h"
 
 #include <imgui.h>
 
 #include "ui/background.h"
 #include "ui/card.h"
+#include "ui/fonts.h"
 #include "ui/layout.h"
 #include "ui/news_card.h"
 #include "ui/play_button.h"
@@ -48,6 +50,11 @@ void main_screen_ui(const MainScreenView& view, PlayerActions& actions) {
   tab_stop(tab_order);
   end_tab_order(tab_order);
   if (play) actions.play();
+
+  // Last, so that texts changed in this frame count: glyphs they lack are added before the next.
+  // The news section's texts are noted when the section is laid out.
+  note_shown_text(view.name_input);
+  note_shown_text(view.status);
 }
 
 }  // namespace zembril

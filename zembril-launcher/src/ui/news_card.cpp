@@ -69,11 +69,14 @@ void lay_out(const NewsSection& section, std::uint64_t revision, float width, Ne
   layout.font = font;
   layout.entries.clear();
   layout.bottoms.clear();
+  note_shown_text(section.title);
   const float spacing = ImGui::GetStyle().ItemSpacing.y;
   float bottom = 0;
   for (const NewsEntry& entry : section.entries) {
     NewsLayout::Entry& laid = layout.entries.emplace_back();
     laid.pieces = news_entry_pieces(entry);
+    // Glyphs the atlas lacks are added before the next frame.
+    for (const RichPiece& piece : laid.pieces) note_shown_text(piece.text);
     laid.layout = layout_rich_text(laid.pieces, width, ImGuiTextMetrics{});
     laid.heading = std::holds_alternative<Heading>(entry);
     bottom += entry_height(laid, spacing);

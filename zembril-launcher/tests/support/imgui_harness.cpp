@@ -40,6 +40,18 @@ struct SharedAtlas {
   std::unordered_map<GlyphKey, GlyphInfo, GlyphKeyHash> glyphs;
 };
 
+// After each build: a texture name, as a renderer would give, and the glyphs by their place.
+void index_glyphs(SharedAtlas& s) {
+  s.atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
+  s.glyphs.clear();
+  for (ImFont* font : s.atlas.Fonts) {
+    for (const ImFontGlyph& g : font->Glyphs) {
+      if (!g.Visible) continue;
+      s.glyphs.emplace(GlyphKey{g.U0, g.V0, g.U1, g.V1}, GlyphInfo{g.Codepoint, g.X0, g.Y0});
+    }
+  }
+}
+
 SharedAtlas& shared_atlas() {
   static SharedAtlas* shared = [] {
     auto* s = new SharedAtlas;
@@ -50,15 +62,9 @@ SharedAtlas& shared_atlas() {
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
     s->atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
-    s->atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(1)));
     ImGui::DestroyContext(loader);
     ImGui::SetCurrentContext(previous);
-    for (ImFont* font : s->atlas.Fonts) {
-      for (const ImFontGlyph& g : font->Glyphs) {
-        if (!g.Visible) continue;
-        s->glyphs.emplace(GlyphKey{g.U0, g.V0, g.U1, g.V1}, GlyphInfo{g.Codepoint, g.X0, g.Y0});
-      }
-    }
+    index_glyphs(*s);
     return s;
   }();
   return *shared;
@@ -127,6 +133,9 @@ void ImGuiHarness::set_display_size(float width, float height) {
 }
 
 void ImGuiHarness::frame(const std::function<void()>& draw) {
+  // Between frames, as the shell does: characters the last frame showed join the atlas.
+  SharedAtlas& shared = shared_atlas();
+  if (refresh_launcher_fonts(shared.atlas)) index_glyphs(shared);
   make_current();
   ImGui::NewFrame();
   draw();
@@ -205,6 +214,7 @@ std::vector<ImGuiHarness::Run> ImGuiHarness::runs() const {
       Run& run = runs.back();
       append_utf8(run.text, found->second.codepoint);
       run.starts.resize(run.text.size(), ImVec2(x, y));
+      run.quads.resize(run.text.size(), TextBox{a.pos, c.pos});
       v += 3;
     }
   }
@@ -264,6 +274,25 @@ std::vector<ImGuiHarness::GlyphBox> ImGuiHarness::glyph_boxes() const {
     }
   }
   return boxes;
+}
+
+std::vector<ImGuiHarness::TextBox> ImGuiHarness::text_boxes(std::string_view text) const {
+  const std::string needle = without_blanks(text);
+  std::vector<TextBox> found;
+  if (needle.empty()) return found;
+  for (const Run& run : runs()) {
+    const std::size_t at = run.text.find(needle);
+    if (at == std::string::npos) continue;
+    TextBox box = run.quads[at];
+    for (std::size_t i = at; i < at + needle.size(); ++i) {
+      box.min =
+          ImVec2(std::min(box.min.x, run.quads[i].min.x), std::min(box.min.y, run.quads[i].min.y));
+      box.max =
+          ImVec2(std::max(box.max.x, run.quads[i].max.x), std::max(box.max.y, run.quads[i].max.y));
+    }
+    found.push_back(box);
+  }
+  return found;
 }
 
 ImGuiMouseCursor ImGuiHarness::mouse_cursor() const {

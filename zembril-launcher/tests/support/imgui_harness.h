@@ -29,7 +29,9 @@ class ImGuiHarness {
   void set_display_size(float width, float height);
   ImGuiIO& io();
 
-  // One frame: NewFrame, draw, Render. The input set before it is what this frame sees.
+  // One frame: NewFrame, draw, Render. The input set before it is what this frame sees. First
+  // the shared atlas takes in the characters that earlier frames showed, as the shell does
+  // between frames.
   void frame(const std::function<void()>& draw);
   void frames(int count, const std::function<void()>& draw);
 
@@ -58,6 +60,12 @@ class ImGuiHarness {
   // Where the glyphs of the text begin (top left of the line), for each run that holds it, in
   // drawing order: a place to click at.
   std::vector<ImVec2> text_positions(std::string_view text) const;
+  // The rectangle that the glyphs of the text cover, for each run that holds it, in drawing
+  // order.
+  struct TextBox {
+    ImVec2 min, max;
+  };
+  std::vector<TextBox> text_boxes(std::string_view text) const;
   ImGuiMouseCursor mouse_cursor() const;
   // Every glyph quad of the last frame with the clip rectangle it was drawn under.
   struct GlyphBox {
@@ -72,6 +80,7 @@ class ImGuiHarness {
   struct Run {
     std::string text;
     std::vector<ImVec2> starts;  // the pen position of each byte's glyph
+    std::vector<TextBox> quads;  // each byte's glyph quad
   };
   std::vector<Run> runs() const;
   void make_current() const;

@@ -93,10 +93,11 @@ TestPng rgba_pattern(std::uint32_t width, std::uint32_t height) {
   return png;
 }
 
-std::vector<std::uint8_t> png_header_only(std::uint32_t width, std::uint32_t height) {
+std::vector<std::uint8_t> png_header_only(std::uint32_t width, std::uint32_t height,
+                                          int color_type) {
   Writer writer;
   png_set_user_limits(writer.png, 0x7fffffff, 0x7fffffff);  // the writer would refuse it too
-  png_set_IHDR(writer.png, writer.info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+  png_set_IHDR(writer.png, writer.info, width, height, 8, color_type,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(writer.png, writer.info);
   png_byte junk[16] = {};

@@ -33,8 +33,10 @@ void write_file(const std::filesystem::path& path, const std::vector<std::uint8_
 // A valid RGBA picture of that size whose pixel (x, y) is (x * 4, y * 4, x ^ y, 255 - x).
 TestPng rgba_pattern(std::uint32_t width, std::uint32_t height);
 
-// A file holding only the signature, a header announcing width x height RGBA and one small
-// image-data chunk: the size is read before any pixel.
-std::vector<std::uint8_t> png_header_only(std::uint32_t width, std::uint32_t height);
+// A file holding only the signature, a header announcing width x height 8-bit pixels of that
+// colour type and one small image-data chunk that cannot be decoded: the size is read before
+// any pixel.
+std::vector<std::uint8_t> png_header_only(std::uint32_t width, std::uint32_t height,
+                                          int color_type = 6);
 
 }  // namespace zembril::test
