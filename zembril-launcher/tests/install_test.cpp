@@ -5,13 +5,15 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <mutex>
 
+#include "support/forked_child.h"
+#include "support/gzip.h"
+#include "support/peak_memory.h"
 #include "support/stall_server.h"
 #include "support/temp_dir.h"
 #include "support/test_ca.h"
@@ -231,6 +233,56 @@ TEST_F(Install, BodyCutShortOrStalledIsInterrupted) {
   }
 }
 
+TEST_F(Install, GzipEncodedDownloadIsDecodedAsItIsWritten) {
+  // 100 MiB of zeros behind a gzip body of about 100 KB.
+  constexpr std::size_t DECODED = std::size_t{100} << 20;
+  test::TestHttpsServer bomb;
+  const std::string wire = test::gzip_zeros(DECODED);
+  bomb.on_get("/game.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content(wire, "application/zip");
+  });
+  bomb.start();
+  const Release release{"1.2.0", bomb.url("/game.zip"), std::string(64, '0'), wire.size(), ""};
+  const test::PeakMemory memory;
+  auto result = install(release);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), DAMAGED);
+  // The download's one buffer and the client's window, not the decoded body.
+  EXPECT_LT(memory.growth(), std::size_t{8} << 20);
+  ASSERT_FALSE(progress_.empty());
+  EXPECT_EQ(progress_.back().downloaded, DECODED);
+  for (std::size_t i = 1; i < progress_.size(); ++i)
+    EXPECT_LE(progress_[i].downloaded - progress_[i - 1].downloaded, 65536u);
+  expect_no_download_file();
+}
+
+TEST_F(Install, DownloadNeverFollowsARedirectToPlainHttp) {
+  test::TestHttpServer plain;
+  const std::string body = test::zip_bytes(game_entries());
+  plain.on_get("/game.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(body, "application/zip");
+  });
+  plain.start();
+  test::TestHttpsServer secure;
+  secure.on_get("/game.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(plain.url("/game.zip"));
+  });
+  secure.start();
+  Release release = serve(body);
+  release.url = secure.url("/game.zip");
+  auto refused = install(release);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("Téléchargement impossible : ")) << refused.error();
+  EXPECT_FALSE(fs::exists(versions() / "1.2.0"));
+  expect_no_download_file();
+  // A plain address from the start (a test build's) still installs.
+  release.url = plain.url("/game.zip");
+  auto installed = install(release);
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_TRUE(fs::is_regular_file(versions() / "1.2.0/zembril.exe"));
+}
+
 TEST_F(Install, LocalFileFailuresGiveTheSystemText) {
   const Release release = serve_zip(game_entries());
   const struct {
@@ -337,30 +389,14 @@ std::string install_as_unprivileged_child(const fs::path& home, Release release,
     EXPECT_EQ(::lchown(item.path().c_str(), NOBODY, NOBODY), 0);
   EXPECT_EQ(::chown(home.c_str(), NOBODY, NOBODY), 0);
   then_as_root();
-  int channel[2];
-  if (::pipe(channel) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string text = "cannot drop rights";
-    if (::setgid(NOBODY) == 0 && ::setuid(NOBODY) == 0) {
-      HttpOptions options = test_options();
-      options.extra_ca_file = ca.string();
-      auto result = download_and_install(
-          home, release, [](auto, auto) {}, options);
-      text = result ? "" : result.error();
-    }
-    (void)!::write(channel[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return text;
+  return test::text_from_forked_child([&] {
+    if (::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) return std::string("cannot drop rights");
+    HttpOptions options = test_options();
+    options.extra_ca_file = ca.string();
+    auto result = download_and_install(
+        home, release, [](auto, auto) {}, options);
+    return result ? std::string() : result.error();
+  });
 }
 
 TEST_F(Install, FailedSwapKeepsTheOldVersion) {
