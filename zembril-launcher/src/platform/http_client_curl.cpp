@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -79,7 +78,7 @@ std::expected<std::size_t, std::string> gzip_layers(std::string_view codings) {
 }
 
 // The client's sockets are never inherited by a program the launcher starts.
-curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) {
+curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) noexcept {
   return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
@@ -112,8 +111,8 @@ struct HttpStream::Impl {
 
   bool finished = false;
   CURLcode result = CURLE_OK;
-  std::string stopped_because;  // why a callback of ours stopped the transfer
-  std::string failure;          // set once the transfer failed; every later read repeats it
+  const char* stopped_because = nullptr;  // why a callback of ours stopped the transfer
+  std::string failure;  // set once the transfer failed; every later read repeats it
 
   Impl() = default;
   Impl(const Impl&) = delete;
@@ -125,7 +124,7 @@ struct HttpStream::Impl {
   }
 
   std::string curl_error_text(CURLcode code) const {
-    if (!stopped_because.empty()) return stopped_because;
+    if (stopped_because != nullptr) return stopped_because;
     if (error_buffer[0] != '\0') {
       std::string text(error_buffer);
       while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -136,7 +135,7 @@ struct HttpStream::Impl {
 
   // Called before each request goes out, the first and every redirect's. Once a request of
   // the transfer went over HTTPS, none may follow over plain HTTP.
-  static int on_request_ready(void* user, char*, char*, int, int) {
+  static int on_request_ready(void* user, char*, char*, int, int) noexcept {
     auto* self = static_cast<Impl*>(user);
     const char* scheme = nullptr;
     curl_easy_getinfo(self->easy, CURLINFO_SCHEME, &scheme);
@@ -151,23 +150,23 @@ struct HttpStream::Impl {
     return CURL_PREREQFUNC_OK;
   }
 
-  // No exception may leave a callback: it would unwind through libcurl's C frames.
+  // No exception may leave a callback: it would unwind through libcurl's C frames. What
+  // can throw there is an allocation.
   template <typename Body>
-  std::size_t guarded(std::size_t failed, Body body) noexcept {
+  std::size_t guarded(Body body) noexcept {
     try {
       return body();
-    } catch (const std::exception& e) {
-      stopped_because = e.what();
     } catch (...) {
-      stopped_because = "unexpected failure while receiving";
+      stopped_because = "out of memory while receiving the response";
     }
-    return failed;
+    return 0;  // curl ends the transfer with a write error
   }
 
-  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count,
+                               void* user) noexcept {
     auto* self = static_cast<Impl*>(user);
     const std::size_t n = size * count;
-    return self->guarded(0, [&] {
+    return self->guarded([&] {
       const std::string_view line(data, n);
       self->last_activity = Clock::now();
       if (line.starts_with("HTTP/")) {
@@ -192,10 +191,10 @@ struct HttpStream::Impl {
 
   std::size_t available() const { return window.size() - window_pos; }
 
-  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept {
     auto* self = static_cast<Impl*>(user);
     const std::size_t n = size * count;
-    return self->guarded(0, [&]() -> std::size_t {
+    return self->guarded([&]() -> std::size_t {
       self->last_activity = Clock::now();
       if (!self->head_done) {
         long code = 0;
@@ -366,7 +365,7 @@ struct HttpStream::Impl {
       }
       if (finished) {
         if (result != CURLE_OK) return fail(curl_error_text(result));
-        if (gzip && !gzip->complete()) return fail("the gzip stream ends before its end");
+        if (gzip && !gzip->complete()) return fail("the gzip stream is cut short");
         return 0;
       }
       if (paused) {
