@@ -13,9 +13,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -507,8 +507,10 @@ std::optional<std::vector<std::string>> fetch_with_system_store(
 }
 
 TEST_F(HttpClientTest, SystemRootsStillVerifyBesideTheExtraCa) {
-#if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a forked child of a threaded process cannot start threads under TSan";
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  // Under the sanitizers a forked child of a threaded process may find their allocator
+  // locked for good.
+  GTEST_SKIP() << "needs a forked child that can allocate, which the sanitizers do not promise";
 #endif
   const test::TestCertificates& certificates = test::shared_test_certificates();
   test::TempDir store;
@@ -568,6 +570,7 @@ TEST_F(GzipBomb, StreamDecodesAsTheCallerReads) {
   auto stream = HttpStream::open(server_.url("/bomb"), trusting_test_ca());
   ASSERT_TRUE(stream.has_value()) << stream.error();
   std::vector<char> buffer(65536);
+  const std::vector<char> zero_chunk(buffer.size(), '\0');
   std::size_t total = 0;
   bool zeros = true;
   for (;;) {
@@ -575,8 +578,7 @@ TEST_F(GzipBomb, StreamDecodesAsTheCallerReads) {
     ASSERT_TRUE(n.has_value()) << n.error();
     if (*n == 0) break;
     ASSERT_LE(*n, buffer.size());
-    zeros =
-        zeros && std::all_of(buffer.begin(), buffer.begin() + *n, [](char c) { return c == 0; });
+    zeros = zeros && std::memcmp(buffer.data(), zero_chunk.data(), *n) == 0;
     total += *n;
   }
   EXPECT_EQ(total, BOMB_SIZE);
