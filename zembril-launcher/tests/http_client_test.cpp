@@ -562,7 +562,7 @@ TEST_F(GzipBomb, TextLimitStopsTheTransferInDecodedBytes) {
   auto text = http_get_text(server_.url("/bomb"), trusting_test_ca());
   ASSERT_FALSE(text.has_value());
   EXPECT_NE(text.error().find("10485760"), std::string::npos) << text.error();
-  EXPECT_LT(memory.growth(), TEXT_MEMORY_BOUND);
+  EXPECT_LT(memory.growth(), test::memory_bound(TEXT_MEMORY_BOUND));
 }
 
 TEST_F(GzipBomb, StreamDecodesAsTheCallerReads) {
@@ -583,7 +583,7 @@ TEST_F(GzipBomb, StreamDecodesAsTheCallerReads) {
   }
   EXPECT_EQ(total, BOMB_SIZE);
   EXPECT_TRUE(zeros);
-  EXPECT_LT(memory.growth(), STREAM_MEMORY_BOUND);
+  EXPECT_LT(memory.growth(), test::memory_bound(STREAM_MEMORY_BOUND));
 }
 
 TEST_F(HttpClientTest, GzipEdgesOfTheStream) {

@@ -249,7 +249,7 @@ TEST_F(Install, GzipEncodedDownloadIsDecodedAsItIsWritten) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), DAMAGED);
   // The download's one buffer and the client's window, not the decoded body.
-  EXPECT_LT(memory.growth(), std::size_t{8} << 20);
+  EXPECT_LT(memory.growth(), test::memory_bound(std::size_t{8} << 20));
   ASSERT_FALSE(progress_.empty());
   EXPECT_EQ(progress_.back().downloaded, DECODED);
   for (std::size_t i = 1; i < progress_.size(); ++i)

@@ -167,7 +167,7 @@ TEST(ReleaseListGzipBomb, StopsAtTenMebibytesOfDecodedText) {
   EXPECT_NE(list.error().find("10485760"), std::string::npos) << list.error();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   // The 10 MiB of text at most, never the 200 MiB of the whole body.
-  EXPECT_LT(memory.growth(), std::size_t{64} << 20);
+  EXPECT_LT(memory.growth(), test::memory_bound(std::size_t{64} << 20));
 }
 
 TEST_F(ReleaseListFetch, BodyOfTenMebibytesIsTheLimit) {

@@ -6,6 +6,16 @@
 
 namespace zembril::test {
 
+// A memory bound for this build: under ThreadSanitizer the resident size also counts the
+// shadow it keeps of every byte the program touches, several times that byte.
+constexpr std::size_t memory_bound(std::size_t bytes) {
+#if defined(__SANITIZE_THREAD__)
+  return bytes * 4;
+#else
+  return bytes;
+#endif
+}
+
 class PeakMemory {
  public:
   // Resets the high-water mark and notes the resident size; throws when the kernel refuses.
