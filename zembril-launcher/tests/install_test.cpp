@@ -7,7 +7,6 @@
 #include <openssl/evp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -16,6 +15,9 @@
 #include <mutex>
 #include <optional>
 
+#include "support/forked_child.h"
+#include "support/gzip.h"
+#include "support/peak_memory.h"
 #include "support/stall_server.h"
 #include "support/temp_dir.h"
 #include "support/test_ca.h"
@@ -254,6 +256,56 @@ TEST_F(Install, BodyCutShortOrStalledIsInterrupted) {
   }
 }
 
+TEST_F(Install, GzipEncodedDownloadIsDecodedAsItIsWritten) {
+  // 100 MiB of zeros behind a gzip body of about 100 KB.
+  constexpr std::size_t DECODED = std::size_t{100} << 20;
+  test::TestHttpsServer bomb;
+  const std::string wire = test::gzip_zeros(DECODED);
+  bomb.on_get("/game.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content(wire, "application/zip");
+  });
+  bomb.start();
+  const Release release{"1.2.0", bomb.url("/game.zip"), std::string(64, '0'), wire.size(), ""};
+  const test::PeakMemory memory;
+  auto result = install(release);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), DAMAGED);
+  // The download's one buffer and the client's window, not the decoded body.
+  EXPECT_LT(memory.growth(), test::memory_bound(std::size_t{8} << 20));
+  ASSERT_FALSE(progress_.empty());
+  EXPECT_EQ(progress_.back().downloaded, DECODED);
+  for (std::size_t i = 1; i < progress_.size(); ++i)
+    EXPECT_LE(progress_[i].downloaded - progress_[i - 1].downloaded, 65536u);
+  expect_no_download_file();
+}
+
+TEST_F(Install, DownloadNeverFollowsARedirectToPlainHttp) {
+  test::TestHttpServer plain;
+  const std::string body = test::zip_bytes(game_entries());
+  plain.on_get("/game.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(body, "application/zip");
+  });
+  plain.start();
+  test::TestHttpsServer secure;
+  secure.on_get("/game.zip", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(plain.url("/game.zip"));
+  });
+  secure.start();
+  Release release = serve(body);
+  release.url = secure.url("/game.zip");
+  auto refused = install(release);
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().starts_with("Téléchargement impossible : ")) << refused.error();
+  EXPECT_FALSE(fs::exists(versions() / "1.2.0"));
+  expect_no_download_file();
+  // A plain address from the start (a test build's) still installs.
+  release.url = plain.url("/game.zip");
+  auto installed = install(release);
+  ASSERT_TRUE(installed) << installed.error();
+  EXPECT_TRUE(fs::is_regular_file(versions() / "1.2.0/zembril.exe"));
+}
+
 TEST_F(Install, LocalFileFailuresGiveTheSystemText) {
   const Release release = serve_zip(game_entries());
   const struct {
@@ -355,151 +407,134 @@ TEST_F(Install, ArchiveWithoutTopLevelGameKeepsTheOldVersion) {
 std::string install_in_child(const fs::path& home, const Release& release,
                              const HttpOptions& options,
                              const std::function<std::optional<std::string>()>& prepare) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(channel[0]);
-    std::string text;
-    if (auto error = prepare()) {
-      text = *error;
-    } else {
-      auto result = download_and_install(
-          home, release, [](auto, auto) {}, options);
-      text = result ? "" : result.error();
-    }
-    (void)!::write(channel[1], text.data(), text.size());
-    ::_exit(0);
-  }
-  ::close(channel[1]);
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return text;
+  return test::text_from_forked_child([&] {
+    if (auto error = prepare()) return *error;
+    auto result = download_and_install(
+        home, release, [](auto, auto) {}, options);
+    return result ? std::string() : result.error();
+  });
 }
 
 // Runs the install in a child process without root's rights, so that file permissions hold;
 // gives the outcome's text ("" on success).
 std::string install_as_unprivileged_child(const fs::path& home, Release release,
                                           const std::function<void()>& then_as_root) {
-  const fs::path ca = home / "ca.pem";
-  fs::copy_file(test::shared_test_certificates().ca_file, ca);
-  for (const auto& item : fs::recursive_directory_iterator(home))
-    EXPECT_EQ(::lchown(item.path().c_str(), NOBODY, NOBODY), 0);
-  EXPECT_EQ(::chown(home.c_str(), NOBODY, NOBODY), 0);
-  then_as_root();
-  HttpOptions options = test_options();
-  options.extra_ca_file = ca.string();
-  return install_in_child(home, release, options, []() -> std::optional<std::string> {
-    if (::setgid(NOBODY) == 0 && ::setuid(NOBODY) == 0) return std::nullopt;
-    return "cannot drop rights";
-  });
+    const fs::path ca = home / "ca.pem";
+    fs::copy_file(test::shared_test_certificates().ca_file, ca);
+    for (const auto& item : fs::recursive_directory_iterator(home))
+      EXPECT_EQ(::lchown(item.path().c_str(), NOBODY, NOBODY), 0);
+    EXPECT_EQ(::chown(home.c_str(), NOBODY, NOBODY), 0);
+    then_as_root();
+    HttpOptions options = test_options();
+    options.extra_ca_file = ca.string();
+    return install_in_child(home, release, options, []() -> std::optional<std::string> {
+      if (::setgid(NOBODY) == 0 && ::setuid(NOBODY) == 0) return std::nullopt;
+      return "cannot drop rights";
+    });
 }
 
 TEST_F(Install, FailedExtractionLeavesNoStagingDirectory) {
 #if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a forked child of a threaded process cannot start threads under TSan";
+    GTEST_SKIP() << "a forked child of a threaded process cannot start threads under TSan";
 #endif
-  // An archive that is small to download but large once written, and damaged after the data
-  // of its first entries: the extraction fails once it has written part of the version.
-  std::vector<ZipEntry> entries = game_entries();
-  entries.push_back(zip_file("data/pack/zeros.bin", std::string(8 << 20, '\0')));
-  ZipEntry last = zip_file("data/z_last.bin", std::string(4096, 'g'));
-  last.method = test::ZipMethod::Store;
-  entries.push_back(last);
-  const std::string good = test::zip_bytes(entries);
-  std::string damaged = good;
-  damaged[damaged.rfind(std::string(64, 'g')) - 100] = 'h';  // only its CRC sees it
+    // An archive that is small to download but large once written, and damaged after the data
+    // of its first entries: the extraction fails once it has written part of the version.
+    std::vector<ZipEntry> entries = game_entries();
+    entries.push_back(zip_file("data/pack/zeros.bin", std::string(8 << 20, '\0')));
+    ZipEntry last = zip_file("data/z_last.bin", std::string(4096, 'g'));
+    last.method = test::ZipMethod::Store;
+    entries.push_back(last);
+    const std::string good = test::zip_bytes(entries);
+    std::string damaged = good;
+    damaged[damaged.rfind(std::string(64, 'g')) - 100] = 'h';  // only its CRC sees it
 
-  ASSERT_TRUE(install(serve_zip(game_entries("v1"))));
-  const struct {
-    const char* what;
-    std::string body;
-    std::function<std::optional<std::string>()> in_child;  // nothing: install in this process
-    const char* message_start;
-  } cases[] = {
-      {"an entry is damaged", damaged, nullptr,
-       "Archive illisible : entry \"data/z_last.bin\": CRC"},
-      // The disk fills: no file may grow beyond 1 MiB, and the zeros need 8.
-      {"the disk fills", good,
-       []() -> std::optional<std::string> {
-         const rlimit limit{1 << 20, 1 << 20};
-         if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-           return "cannot limit file sizes";
-         return std::nullopt;
-       },
-       "Archive illisible : entry \"data/pack/zeros.bin\": File too large"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Release release = serve(c.body);
-    std::string message;
-    if (c.in_child) {
-      message = install_in_child(home_.path(), release, test_options(), c.in_child);
-    } else {
-      auto result = install(release);
-      ASSERT_FALSE(result);
-      message = result.error();
+    ASSERT_TRUE(install(serve_zip(game_entries("v1"))));
+    const struct {
+      const char* what;
+      std::string body;
+      std::function<std::optional<std::string>()> in_child;  // nothing: install in this process
+      const char* message_start;
+    } cases[] = {
+        {"an entry is damaged", damaged, nullptr,
+         "Archive illisible : entry \"data/z_last.bin\": CRC"},
+        // The disk fills: no file may grow beyond 1 MiB, and the zeros need 8.
+        {"the disk fills", good,
+         []() -> std::optional<std::string> {
+           const rlimit limit{1 << 20, 1 << 20};
+           if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+             return "cannot limit file sizes";
+           return std::nullopt;
+         },
+         "Archive illisible : entry \"data/pack/zeros.bin\": File too large"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      const Release release = serve(c.body);
+      std::string message;
+      if (c.in_child) {
+        message = install_in_child(home_.path(), release, test_options(), c.in_child);
+      } else {
+        auto result = install(release);
+        ASSERT_FALSE(result);
+        message = result.error();
+      }
+      EXPECT_TRUE(message.starts_with(c.message_start)) << message;
+      EXPECT_FALSE(fs::exists(versions() / "1.2.0.part")) << "the partial staging directory";
+      EXPECT_EQ(read_file(versions() / "1.2.0/NOTES.md"), "## v1");
+      expect_no_download_file();
     }
-    EXPECT_TRUE(message.starts_with(c.message_start)) << message;
-    EXPECT_FALSE(fs::exists(versions() / "1.2.0.part")) << "the partial staging directory";
-    EXPECT_EQ(read_file(versions() / "1.2.0/NOTES.md"), "## v1");
-    expect_no_download_file();
-  }
 }
 
 TEST_F(Install, FailedSwapKeepsTheOldVersion) {
 #if defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "a forked child of a threaded process cannot start threads under TSan";
+    GTEST_SKIP() << "a forked child of a threaded process cannot start threads under TSan";
 #endif
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the home to another user";
-  const struct {
-    const char* what;
-    std::function<void()> arrange;       // before the home goes to the child's user
-    std::function<void()> then_as_root;  // after
-    const char* message;
-  } cases[] = {
-      {"the old version cannot go aside",
-       [&] {
-         // An aside left behind that cannot be cleared.
-         fs::create_directories(versions() / "1.2.0.old/locked");
-         std::ofstream(versions() / "1.2.0.old/locked/file") << "x";
-       },
-       [&] { fs::permissions(versions() / "1.2.0.old/locked", fs::perms(0555)); },
-       "Directory not empty"},
-      {"staging cannot be renamed, the old version comes back",
-       [&] { fs::create_directories(versions() / "1.2.0.part"); },
-       [&] {
-         // A sticky versions directory and a staging directory of another owner: the old
-         // version may move, staging may not.
-         ASSERT_EQ(::chown(versions().c_str(), 0, 0), 0);
-         ASSERT_EQ(::chown((versions() / "1.2.0.part").c_str(), 0, 0), 0);
-         fs::permissions(versions(), fs::perms(01777));
-         fs::permissions(versions() / "1.2.0.part", fs::perms(0777));
-       },
-       "Operation not permitted"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs::remove_all(versions());
-    ASSERT_TRUE(install(serve_zip(game_entries("v1"))));
-    c.arrange();
-    const Release release = serve_zip(game_entries("v2"));
-    EXPECT_EQ(install_as_unprivileged_child(home_.path(), release, c.then_as_root), c.message);
-    EXPECT_EQ(read_file(versions() / "1.2.0/NOTES.md"), "## v1");
-    EXPECT_TRUE(fs::is_regular_file(versions() / "1.2.0/zembril.exe"));
-    expect_no_download_file();
-    fs::remove(home_.path() / "ca.pem");
-  }
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to hand the home to another user";
+    const struct {
+      const char* what;
+      std::function<void()> arrange;       // before the home goes to the child's user
+      std::function<void()> then_as_root;  // after
+      const char* message;
+    } cases[] = {
+        {"the old version cannot go aside",
+         [&] {
+           // An aside left behind that cannot be cleared.
+           fs::create_directories(versions() / "1.2.0.old/locked");
+           std::ofstream(versions() / "1.2.0.old/locked/file") << "x";
+         },
+         [&] { fs::permissions(versions() / "1.2.0.old/locked", fs::perms(0555)); },
+         "Directory not empty"},
+        {"staging cannot be renamed, the old version comes back",
+         [&] { fs::create_directories(versions() / "1.2.0.part"); },
+         [&] {
+           // A sticky versions directory and a staging directory of another owner: the old
+           // version may move, staging may not.
+           ASSERT_EQ(::chown(versions().c_str(), 0, 0), 0);
+           ASSERT_EQ(::chown((versions() / "1.2.0.part").c_str(), 0, 0), 0);
+           fs::permissions(versions(), fs::perms(01777));
+           fs::permissions(versions() / "1.2.0.part", fs::perms(0777));
+         },
+         "Operation not permitted"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      fs::remove_all(versions());
+      ASSERT_TRUE(install(serve_zip(game_entries("v1"))));
+      c.arrange();
+      const Release release = serve_zip(game_entries("v2"));
+      EXPECT_EQ(install_as_unprivileged_child(home_.path(), release, c.then_as_root), c.message);
+      EXPECT_EQ(read_file(versions() / "1.2.0/NOTES.md"), "## v1");
+      EXPECT_TRUE(fs::is_regular_file(versions() / "1.2.0/zembril.exe"));
+      expect_no_download_file();
+      fs::remove(home_.path() / "ca.pem");
+    }
 }
 
 TEST(DigestToHex, TwoLowercaseDigitsPerByte) {
-  const unsigned char bytes[] = {0x00, 0x0f, 0xa0, 0xff, 0x5c};
-  EXPECT_EQ(digest_to_hex(bytes), "000fa0ff5c");
-  EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    const unsigned char bytes[] = {0x00, 0x0f, 0xa0, 0xff, 0x5c};
+    EXPECT_EQ(digest_to_hex(bytes), "000fa0ff5c");
+    EXPECT_EQ(sha256_hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 }  // namespace

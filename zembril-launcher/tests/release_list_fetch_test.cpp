@@ -12,6 +12,7 @@
 #include "launcher/release_fetch_thread.h"
 #include "support/env_override.h"
 #include "support/gzip.h"
+#include "support/peak_memory.h"
 #include "support/recording_gui_context.h"
 #include "support/stall_server.h"
 #include "support/test_https_server.h"
@@ -69,6 +70,12 @@ class ReleaseListFetch : public ::testing::Test {
       response.set_redirect(left > 1 ? "/hop/" + std::to_string(left - 1) + "/versions.json"
                                      : "/versions.json");
     });
+    // Sends the list request on to plain HTTP on the given local port.
+    server_.on_get(R"(/to-plain-(\d+)/versions.json)",
+                   [](const httplib::Request& request, httplib::Response& response) {
+                     response.set_redirect("http://127.0.0.1:" + std::string(request.matches[1]) +
+                                           "/versions.json");
+                   });
     server_.start();
   }
 
@@ -117,6 +124,50 @@ TEST_F(ReleaseListFetch, RequestFailuresMakeTheListUnavailable) {
   auto ten = fetch(server_.url("/hop/10"));
   ASSERT_TRUE(ten.has_value()) << ten.error();
   EXPECT_EQ(*ten, LIST_RECORDS);
+}
+
+TEST_F(ReleaseListFetch, NeverLeavesHttpsForPlainHttpButAPlainBaseStillLoads) {
+  test::TestHttpServer plain;
+  plain.on_get("/versions.json", [](const auto&, httplib::Response& response) {
+    response.set_content(LIST, "application/json");
+  });
+  plain.start();
+  auto downgraded = fetch(server_.url("/to-plain-" + std::to_string(plain.port())));
+  ASSERT_FALSE(downgraded.has_value());
+  EXPECT_TRUE(downgraded.error().starts_with(UNAVAILABLE)) << downgraded.error();
+  // A test build's release server may be plain HTTP from the start.
+  auto plain_base = fetch(plain.base_url());
+  ASSERT_TRUE(plain_base.has_value()) << plain_base.error();
+  EXPECT_EQ(*plain_base, LIST_RECORDS);
+}
+
+TEST_F(ReleaseListFetch, UnusableProxyVariablesArePassedOver) {
+  env_.set("ALL_PROXY", ":::bad");
+  env_.set("HTTPS_PROXY", "ftp://127.0.0.1:21");
+  auto list = fetch();
+  ASSERT_TRUE(list.has_value()) << list.error();
+  EXPECT_EQ(*list, LIST_RECORDS);
+}
+
+TEST(ReleaseListGzipBomb, StopsAtTenMebibytesOfDecodedText) {
+  test::EnvOverride env;
+  test::unset_proxy_variables(env);
+  TestHttpsServer server;
+  const std::string bomb = test::gzip_zeros(std::size_t{200} << 20);
+  server.on_get("/versions.json", [&](const auto&, httplib::Response& response) {
+    response.set_header("Content-Encoding", "gzip");
+    response.set_content(bomb, "application/json");
+  });
+  server.start();
+  const test::PeakMemory memory;
+  const auto start = std::chrono::steady_clock::now();
+  auto list = fetch_release_list(server.base_url(), test_options());
+  ASSERT_FALSE(list.has_value());
+  EXPECT_TRUE(list.error().starts_with(UNAVAILABLE)) << list.error();
+  EXPECT_NE(list.error().find("10485760"), std::string::npos) << list.error();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  // The 10 MiB of text at most, never the 200 MiB of the whole body.
+  EXPECT_LT(memory.growth(), test::memory_bound(std::size_t{64} << 20));
 }
 
 TEST_F(ReleaseListFetch, BodyOfTenMebibytesIsTheLimit) {

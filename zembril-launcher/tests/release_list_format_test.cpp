@@ -12,6 +12,8 @@
 namespace zembril {
 namespace {
 
+using namespace std::string_literals;
+
 const char* const OBJ = R"({"version":"1.0","url":"https://h/1.0.zip","sha256":"ab","size":5)";
 const Release REC{"1.0", "https://h/1.0.zip", "ab", 5, ""};
 
@@ -88,6 +90,31 @@ TEST(ReleaseListFormat, TableOfTexts) {
       {"comment", "[] // none", std::nullopt},
       {"invalid UTF-8 in a string", "[[\"1\",\"u\",\"s\",5,\"a\xff\"]]", std::nullopt},
       {"form feed is no JSON white space", "\f[]", std::nullopt},
+      {"NUL then a character after the list", "[]\0x"s, std::nullopt},
+      {"NUL then a second value after the list", object_with("") + "\0{\"not\":\"json\"}"s,
+       std::nullopt},
+      {"NUL alone after the list", "[]\0"s, std::nullopt},
+      {"NUL inside the list", "[\0]"s, std::nullopt},
+      {"NUL inside a string", "[[\"1\",\"u\",\"s\",5,\"a\0\"]]"s, std::nullopt},
+      {"skipped number beyond a double", object_with(R"(,"x":1e400)"), ReleaseList{REC}},
+      {"skipped negative number beyond a double", object_with(R"(,"x":-1e400)"), ReleaseList{REC}},
+      {"skipped 400-digit integer", object_with(R"(,"x":)" + std::string(400, '9')),
+       ReleaseList{REC}},
+      {"skipped deep number beyond a double", object_with(R"(,"x":{"y":[1E+999,-0e-9999]})"),
+       ReleaseList{REC}},
+      {"reading goes on after a skipped number beyond a double",
+       object_with(R"(,"x":1e400,"notes":"Nouveau")"), ReleaseList{with_notes}},
+      {"a key repeated after a skipped number beyond a double",
+       object_with(R"(,"x":1e400,"url":"u")"), std::nullopt},
+      {"size beyond a double", with_size("1e400"), std::nullopt},
+      {"size of 400 digits", with_size(std::string(400, '9')), std::nullopt},
+      {"url a number beyond a double", R"([{"version":"1","url":1e400,"sha256":"s","size":5}])",
+       std::nullopt},
+      {"array form with size beyond a double", R"([["1.0","u","s",1e400]])", std::nullopt},
+      {"array form with a sixth value beyond a double", R"([["1.0","u","s",5,"n",1e400]])",
+       std::nullopt},
+      {"malformed skipped number", object_with(R"(,"x":1e)"), std::nullopt},
+      {"skipped number with leading zero", object_with(R"(,"x":01)"), std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
-// The HTTPS client of the release list and the downloads: a new client per request, server
-// certificates verified, 400-599 is a failure, at most 10 redirects, proxy from the
-// environment, gzip decoded. Error texts are the client's own (English).
+// The HTTPS client of the release list and the downloads: a new client per request, HTTP/1.1
+// over TLS 1.2 or 1.3, server certificates verified, 400-599 is a failure, at most 10
+// redirects and never one from HTTPS to plain HTTP, proxy from the environment, gzip decoded.
+// Error texts are the client's own (English).
 #pragma once
 
 #include <chrono>
@@ -39,6 +40,7 @@ class HttpStream {
                                                      const HttpOptions& options);
 
   // Reads up to buffer.size() bytes of the (decoded) body into buffer; 0 means the body ended.
+  // Only what is read is decoded: the stream holds no more than a small window of the body.
   std::expected<std::size_t, std::string> read(std::span<char> buffer);
 
   // The final response's status and Content-Type header (empty when the server sent none).

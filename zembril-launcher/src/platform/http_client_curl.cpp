@@ -1,18 +1,23 @@
 // The HTTPS client on libcurl: one easy handle per request, driven through a multi handle so
 // that the caller pulls the body chunk by chunk and a silent server can be given up on.
+//
+// The body is never buffered beyond one small window: when the window is full the transfer
+// is paused until the caller has read it, and a gzip body is decoded by the reads themselves,
+// straight into the caller's buffer, so its decoded size never sits in memory.
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <optional>
-#include <sstream>
+#include <string_view>
 
 #include "common/version.h"
+#include "platform/gzip_decoder.h"
 #include "platform/http_body_text.h"
 #include "platform/http_client.h"
+#include "platform/http_proxy.h"
 #include "zembril/profile/text.h"
 
 namespace zembril {
@@ -25,49 +30,52 @@ constexpr long MAX_REDIRECTS = 10;
 // How long one wait for the network may last before the stall clock is looked at again while
 // no request has been sent yet (the connect time-out is curl's own then).
 constexpr int IDLE_POLL_MS = 100;
+// The most body bytes (as they came over the wire) held between two reads.
+constexpr std::size_t WINDOW_SIZE = 65536;
 
 void init_curl_once() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// The first environment variable of the list that holds a non-blank value.
-std::optional<std::string> first_set_variable(std::initializer_list<const char*> names) {
-  for (const char* name : names) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) continue;
-    std::string_view text(value);
-    if (text.find_first_not_of(" \t") == std::string_view::npos) continue;
-    return std::string(text);
-  }
-  return std::nullopt;
+using profile::equals_ignoring_ascii_case;
+using profile::starts_with_ignoring_ascii_case;
+
+std::string_view trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::expected<std::string, std::string> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected("cannot read the CA file " + path);
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
+// How many times a body of this Content-Encoding list was gzip-encoded; any other coding
+// is refused, as the client offers gzip only.
+std::expected<std::size_t, std::string> gzip_layers(std::string_view codings) {
+  std::size_t layers = 0;
+  while (!codings.empty()) {
+    const std::size_t comma = std::min(codings.find(','), codings.size());
+    const std::string_view coding = trimmed(codings.substr(0, comma));
+    codings.remove_prefix(std::min(comma + 1, codings.size()));
+    if (coding.empty() || equals_ignoring_ascii_case(coding, "identity")) continue;
+    if (!equals_ignoring_ascii_case(coding, "gzip") &&
+        !equals_ignoring_ascii_case(coding, "x-gzip"))
+      return std::unexpected("unsupported content encoding `" + std::string(coding) + "`");
+    if (++layers > GzipDecoder::MAX_LAYERS)
+      return std::unexpected("more than " + std::to_string(GzipDecoder::MAX_LAYERS) +
+                             " content encodings");
+  }
+  return layers;
 }
 
-// The system's CA bundle followed by the extra CA file, so both are trusted.
-std::expected<std::string, std::string> ca_bundle_with(const std::string& extra_ca_file) {
-  auto extra = read_file(extra_ca_file);
-  if (!extra) return std::unexpected(extra.error());
-  std::string bundle;
-  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-  if (info != nullptr && info->cainfo != nullptr) {
-    if (auto system = read_file(info->cainfo)) bundle = std::move(*system);
-  }
-  bundle += "\n";
-  bundle += *extra;
-  return bundle;
+// The client's sockets are never inherited by a program the launcher starts.
+curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) noexcept {
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 }  // namespace
 
 struct HttpStream::Impl {
+  enum class Encoding { Identity, Gzip };
+
   CURL* easy = nullptr;
   CURLM* multi = nullptr;
   char error_buffer[CURL_ERROR_SIZE] = {};
@@ -76,17 +84,23 @@ struct HttpStream::Impl {
   std::chrono::milliseconds stall_timeout{};
   bool request_sent = false;        // a connection stands and the request went out
   Clock::time_point last_activity;  // request sent or last byte received
+  bool secure_so_far = false;       // some request of this transfer went over HTTPS
 
-  bool saw_location = false;  // the response being read carries a Location header
-  bool head_done = false;     // the final response's head has arrived
+  bool saw_location = false;   // the response being read carries a Location header
+  std::string encoding_value;  // its Content-Encoding header
+  bool head_done = false;      // the final response's head has arrived
   long status = 0;
   std::string content_type;
+  std::string content_encoding;
 
-  std::string pending;  // body bytes delivered by curl and not yet read
-  std::size_t pending_pos = 0;
+  std::string window;  // body bytes delivered by curl and not yet read
+  std::size_t window_pos = 0;
+  bool paused = false;  // the window was full when curl had more
+  std::optional<GzipDecoder> gzip;
 
   bool finished = false;
   CURLcode result = CURLE_OK;
+  const char* stopped_because = nullptr;  // why a callback of ours stopped the transfer
   std::string failure;  // set once the transfer failed; every later read repeats it
 
   Impl() = default;
@@ -99,6 +113,7 @@ struct HttpStream::Impl {
   }
 
   std::string curl_error_text(CURLcode code) const {
+    if (stopped_because != nullptr) return stopped_because;
     if (error_buffer[0] != '\0') {
       std::string text(error_buffer);
       while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
@@ -107,50 +122,90 @@ struct HttpStream::Impl {
     return curl_easy_strerror(code);
   }
 
-  static int on_request_ready(void* user, char*, char*, int, int) {
+  // Called before each request goes out, the first and every redirect's. Once a request of
+  // the transfer went over HTTPS, none may follow over plain HTTP.
+  static int on_request_ready(void* user, char*, char*, int, int) noexcept {
     auto* self = static_cast<Impl*>(user);
+    const char* scheme = nullptr;
+    curl_easy_getinfo(self->easy, CURLINFO_SCHEME, &scheme);
+    const bool secure = scheme != nullptr && equals_ignoring_ascii_case(scheme, "https");
+    if (!secure && self->secure_so_far) {
+      self->stopped_because = "refused to follow a redirect from HTTPS to plain HTTP";
+      return CURL_PREREQFUNC_ABORT;
+    }
+    self->secure_so_far = self->secure_so_far || secure;
     self->request_sent = true;
     self->last_activity = Clock::now();
     return CURL_PREREQFUNC_OK;
   }
 
-  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* self = static_cast<Impl*>(user);
-    const std::string_view line(data, size * count);
-    self->last_activity = Clock::now();
-    if (line.starts_with("HTTP/")) {
-      self->saw_location = false;
-    } else if (profile::starts_with_ignoring_ascii_case(line, "location:")) {
-      self->saw_location = true;
-    } else if (line == "\r\n" || line == "\n") {
-      long code = 0;
-      curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &code);
-      const bool interim = code < 200;
-      const bool followed = code >= 300 && code < 400 && self->saw_location;
-      if (!interim && !followed) self->mark_head_done(code);
+  // No exception may leave a callback: it would unwind through libcurl's C frames. What
+  // can throw there is an allocation.
+  template <typename Body>
+  std::size_t guarded(Body body) noexcept {
+    try {
+      return body();
+    } catch (...) {
+      stopped_because = "out of memory while receiving the response";
     }
-    return size * count;
+    return 0;  // curl ends the transfer with a write error
   }
 
-  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count,
+                               void* user) noexcept {
     auto* self = static_cast<Impl*>(user);
-    self->last_activity = Clock::now();
-    if (!self->head_done) {
-      long code = 0;
-      curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &code);
-      self->mark_head_done(code);
-    }
-    if (self->pending_pos == self->pending.size()) {
-      self->pending.clear();
-      self->pending_pos = 0;
-    }
-    self->pending.append(data, size * count);
-    return size * count;
+    const std::size_t n = size * count;
+    return self->guarded([&] {
+      const std::string_view line(data, n);
+      self->last_activity = Clock::now();
+      if (line.starts_with("HTTP/")) {
+        self->saw_location = false;
+        self->encoding_value.clear();
+      } else if (starts_with_ignoring_ascii_case(line, "location:")) {
+        self->saw_location = true;
+      } else if (starts_with_ignoring_ascii_case(line, "content-encoding:")) {
+        // Several headers make one list, in the order the codings were applied.
+        if (!self->encoding_value.empty()) self->encoding_value += ",";
+        self->encoding_value += trimmed(line.substr(std::strlen("content-encoding:")));
+      } else if (line == "\r\n" || line == "\n") {
+        long code = 0;
+        curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &code);
+        const bool interim = code < 200;
+        const bool followed = code >= 300 && code < 400 && self->saw_location;
+        if (!interim && !followed) self->mark_head_done(code);
+      }
+      return n;
+    });
+  }
+
+  std::size_t available() const { return window.size() - window_pos; }
+
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) noexcept {
+    auto* self = static_cast<Impl*>(user);
+    const std::size_t n = size * count;
+    return self->guarded([&]() -> std::size_t {
+      self->last_activity = Clock::now();
+      if (!self->head_done) {
+        long code = 0;
+        curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &code);
+        self->mark_head_done(code);
+      }
+      if (self->available() > 0 && self->available() + n > WINDOW_SIZE) {
+        // curl keeps these bytes and hands them over again once the transfer goes on.
+        self->paused = true;
+        return CURL_WRITEFUNC_PAUSE;
+      }
+      self->window.erase(0, self->window_pos);
+      self->window_pos = 0;
+      self->window.append(data, n);
+      return n;
+    });
   }
 
   void mark_head_done(long code) {
     head_done = true;
     status = code;
+    content_encoding = encoding_value;
     const char* type = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type != nullptr)
       content_type = type;
@@ -159,6 +214,7 @@ struct HttpStream::Impl {
   std::expected<void, std::string> configure(std::string_view address, const HttpOptions& options) {
     url = std::string(address);
     stall_timeout = options.stall_timeout;
+    window.reserve(WINDOW_SIZE);
     easy = curl_easy_init();
     multi = curl_multi_init();
     if (easy == nullptr || multi == nullptr) return std::unexpected("cannot start an HTTP client");
@@ -172,7 +228,11 @@ struct HttpStream::Impl {
     set(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
     set(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
     set(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, MAX_REDIRECTS));
+    set(curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1)));
+    set(curl_easy_setopt(easy, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2)));
+    // gzip is offered, and decoded by read() rather than by curl (see the top of the file).
     set(curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "gzip"));
+    set(curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L));
     set(curl_easy_setopt(easy, CURLOPT_USERAGENT, USER_AGENT.c_str()));
     set(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
     set(curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L));
@@ -181,6 +241,7 @@ struct HttpStream::Impl {
         easy, CURLOPT_CONNECTTIMEOUT_MS,
         static_cast<long>(std::max<std::int64_t>(1, options.connect_timeout.count()))));
     set(curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
+    set(curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &open_socket));
     set(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::on_header));
     set(curl_easy_setopt(easy, CURLOPT_HEADERDATA, this));
     set(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::on_body));
@@ -190,18 +251,15 @@ struct HttpStream::Impl {
 
     // The proxy is chosen here rather than by curl, which skips HTTP_PROXY and never reads
     // https_proxy for plain http; an empty CURLOPT_PROXY turns curl's own lookup off.
-    const auto proxy = first_set_variable(
-        {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"});
+    const auto proxy = proxy_from_environment();
     set(curl_easy_setopt(easy, CURLOPT_PROXY, proxy ? proxy->c_str() : ""));
-    if (const auto no_proxy = first_set_variable({"NO_PROXY", "no_proxy"}))
+    if (const auto no_proxy = no_proxy_from_environment())
       set(curl_easy_setopt(easy, CURLOPT_NOPROXY, no_proxy->c_str()));
 
-    if (!options.extra_ca_file.empty()) {
-      auto bundle = ca_bundle_with(options.extra_ca_file);
-      if (!bundle) return std::unexpected(bundle.error());
-      curl_blob blob{bundle->data(), bundle->size(), CURL_BLOB_COPY};
-      set(curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob));
-    }
+    // The extra CA takes the place of curl's default CA file only: its default CA directory,
+    // which holds the system roots, stays.
+    if (!options.extra_ca_file.empty())
+      set(curl_easy_setopt(easy, CURLOPT_CAINFO, options.extra_ca_file.c_str()));
     if (!failure.empty()) return std::unexpected(failure);
 
     const CURLMcode added = curl_multi_add_handle(multi, easy);
@@ -245,7 +303,7 @@ struct HttpStream::Impl {
     }
   }
 
-  std::expected<void, std::string> fail(std::string text) {
+  std::unexpected<std::string> fail(std::string text) {
     failure = std::move(text);
     return std::unexpected(failure);
   }
@@ -257,31 +315,58 @@ struct HttpStream::Impl {
     if (!head_done) return fail("the server sent no response");
     if (status >= 400 && status <= 599)
       return fail("the server answered with HTTP status " + std::to_string(status));
+    auto layers = gzip_layers(content_encoding);
+    if (!layers) return fail(layers.error());
+    if (*layers > 0) gzip.emplace(*layers);
     return {};
   }
 
-  std::size_t available() const { return pending.size() - pending_pos; }
+  // Moves up to buffer.size() bytes of the body out of the window, decoding them if need be.
+  std::expected<GzipDecoder::Step, std::string> take(std::span<char> buffer) {
+    const std::string_view pending(window.data() + window_pos, available());
+    GzipDecoder::Step step;
+    if (gzip) {
+      auto decoded = gzip->decode(pending, buffer);
+      if (!decoded) return fail(decoded.error());
+      step = *decoded;
+    } else {
+      step.consumed = step.produced = std::min(buffer.size(), pending.size());
+      std::memcpy(buffer.data(), pending.data(), step.produced);
+    }
+    window_pos += step.consumed;
+    return step;
+  }
+
+  bool body_waiting() const { return available() > 0 || (gzip && gzip->holds_output()); }
 
   std::expected<std::size_t, std::string> read(std::span<char> buffer) {
     if (!failure.empty()) return std::unexpected(failure);
     if (buffer.empty()) return 0;
-    if (available() == 0 && !finished) {
-      if (auto waited = pump([this] { return available() > 0; }); !waited) {
-        failure = waited.error();
-        return std::unexpected(failure);
+    for (;;) {
+      if (body_waiting()) {
+        auto step = take(buffer);
+        if (!step) return std::unexpected(step.error());
+        if (step->produced > 0) return step->produced;
+        // Input may go into the decoder without output yet (a gzip header, say); input that
+        // the decoder cannot take at all is no gzip.
+        if (step->consumed == 0 && body_waiting()) return fail("corrupt gzip stream");
+        continue;
       }
-    }
-    if (available() == 0) {
-      if (result != CURLE_OK) {
-        failure = curl_error_text(result);
-        return std::unexpected(failure);
+      if (finished) {
+        if (result != CURLE_OK) return fail(curl_error_text(result));
+        if (gzip && !gzip->complete()) return fail("the gzip stream is cut short");
+        return 0;
       }
-      return 0;
+      if (paused) {
+        paused = false;
+        // curl may hand over the bytes it kept right away, from inside this call.
+        const CURLcode resumed = curl_easy_pause(easy, CURLPAUSE_CONT);
+        if (resumed != CURLE_OK) return fail(curl_error_text(resumed));
+        if (available() > 0) continue;
+      }
+      if (auto waited = pump([this] { return available() > 0; }); !waited)
+        return fail(waited.error());
     }
-    const std::size_t n = std::min(buffer.size(), available());
-    std::memcpy(buffer.data(), pending.data() + pending_pos, n);
-    pending_pos += n;
-    return n;
   }
 };
 

@@ -67,6 +67,10 @@ std::unique_ptr<httplib::Server> make_tls_server(TestHttpsServer::Certificate ce
 TestHttpsServer::TestHttpsServer(Certificate certificate)
     : LoopbackWebServer(make_tls_server(certificate), "https") {}
 
+SSL_CTX* TestHttpsServer::tls_context() {
+  return static_cast<httplib::SSLServer&>(http()).ssl_context();
+}
+
 TestHttpServer::TestHttpServer() : LoopbackWebServer(std::make_unique<httplib::Server>(), "http") {}
 
 }  // namespace zembril::test

@@ -50,6 +50,9 @@ class TestHttpsServer : public LoopbackWebServer {
   // Serves the server certificate of shared_test_certificates(): by default the one signed
   // by the CA that tests trust.
   explicit TestHttpsServer(Certificate certificate = Certificate::Trusted);
+
+  // The server's TLS context, for a test that watches the handshake (set up before start()).
+  SSL_CTX* tls_context();
 };
 
 class TestHttpServer : public LoopbackWebServer {
