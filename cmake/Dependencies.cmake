@@ -6,9 +6,7 @@ find_package(CURL REQUIRED)
 find_package(PNG REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc)
 find_package(tomlplusplus REQUIRED)
-if(ZEMBRIL_FUZZ)
-  # A fuzzer is guided only by code built with it: read TOML through toml++'s own headers
-  # rather than Debian's compiled library.
+if(ZEMBRIL_TOML_FROM_HEADERS)
   set_target_properties(tomlplusplus::tomlplusplus PROPERTIES INTERFACE_COMPILE_OPTIONS "-DTOML_HEADER_ONLY=1")
 endif()
 find_package(nlohmann_json 3.11 REQUIRED)
