@@ -27,10 +27,19 @@ void remove_tree(const fs::path& path) {
   check(!fs::exists(fs::symlink_status(path)), "the destination could be removed");
 }
 
+// Only `expected` lies in `directory`.
+void check_alone(const fs::path& directory, const fs::path& expected) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error))
+    check(entry.path().filename() == expected, "nothing is created above the destination");
+  check(!error, "the sandbox can be listed");
+}
+
 }  // namespace
 
+// Two directories above the sandbox, so that a climb of a few levels is seen as well.
 ZipSandbox::ZipSandbox()
-    : root_(temp_home() / "sandbox"),
+    : root_(temp_home() / "above" / "sandbox"),
       archive_(root_ / "archive.zip"),
       destination_(root_ / "destination") {
   fs::create_directories(root_);
@@ -46,6 +55,8 @@ void ZipSandbox::extract_and_check(unsigned threads) const {
           "nothing is created beside the destination");
   }
   check(!error, "the sandbox can be listed");
+  check_alone(root_.parent_path(), root_.filename());
+  check_alone(temp_home(), root_.parent_path().filename());
 
   if (fs::exists(fs::symlink_status(destination_))) {
     check(fs::is_directory(fs::symlink_status(destination_)), "the destination is a directory");

@@ -1,10 +1,9 @@
 // One directory per fuzz process holding the archive and the extraction's destination; after
-// each extraction nothing else may exist in it, and no link inside the destination may point
-// out of it.
+// each extraction nothing else may exist in it or in the two directories above it, and no link
+// inside the destination may point out of it.
 #pragma once
 
 #include <filesystem>
-#include <string_view>
 
 namespace zembril::fuzz {
 
