@@ -1,0 +1,13 @@
+// profile.toml with any text.
+#include <cstddef>
+#include <cstdint>
+
+#include "toml_file_target.h"
+#include "zembril/profile/profile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zembril::profile;
+  zembril::fuzz::run_toml_file<Profile>(zembril::fuzz::as_text(data, size), "profile.toml",
+                                        load_profile);
+  return 0;
+}
