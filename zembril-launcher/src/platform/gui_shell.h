@@ -37,6 +37,7 @@ using CreateApp = std::function<std::unique_ptr<ShellApp>(const std::shared_ptr<
 
 // Opens the window and runs until it is closed. Fails only when the window or its renderer
 // cannot be set up. An exception escaping a frame ends the process (status 101).
-std::expected<void, std::string> run_gui_shell(const WindowOptions& options, const CreateApp& create_app);
+std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
+                                               const CreateApp& create_app);
 
 }  // namespace zembril

@@ -17,7 +17,9 @@ namespace zembril {
 
 namespace {
 
-std::string system_text(int error) { return std::generic_category().message(error); }
+std::string system_text(int error) {
+  return std::generic_category().message(error);
+}
 
 }  // namespace
 
@@ -53,7 +55,8 @@ std::expected<ChildProcess, std::string> start_process(const std::filesystem::pa
   if (ec) return std::unexpected(ec.message());
 
   posix_spawn_file_actions_t actions;
-  if (int error = ::posix_spawn_file_actions_init(&actions)) return std::unexpected(system_text(error));
+  if (int error = ::posix_spawn_file_actions_init(&actions))
+    return std::unexpected(system_text(error));
   int error = ::posix_spawn_file_actions_addchdir_np(&actions, working_dir.c_str());
   // The game gets the standard handles only: no socket of a request still in flight, no file
   // that a worker thread holds open at this moment.

@@ -1,20 +1,17 @@
-// ZIP extraction on libzip (POSIX files): plan and check every entry, then write directories,
-// files (on several threads, one archive handle each), links, and last the directory modes.
+// ZIP extraction on libzip (POSIX files): read and check every entry (by the rules of
+// archive_entry_rules), then write directories, files (on several threads, one archive handle
+// each), links, and last the directory modes.
 #include "platform/zip_extract.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -22,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/game_executable.h"
+#include "platform/archive_entry_rules.h"
 #include "platform/archive_path_tree.h"
-#include "zembril/profile/text.h"
+#include "platform/extraction_pool.h"
 
 namespace zembril {
 namespace {
@@ -53,75 +50,6 @@ std::string zip_code_text(int code) {
   return text;
 }
 
-// An entry name as the player may read it in a message: printable ASCII kept, the rest escaped.
-std::string quoted(std::string_view name) {
-  std::string out = "\"";
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7f) {
-      out += "\\x";
-      profile::append_lower_hex(std::span(&c, 1), out);
-    } else
-      out += static_cast<char>(c);
-  }
-  out += '"';
-  return out;
-}
-
-std::string entry_message(std::string_view name, std::string_view why) {
-  return "entry " + quoted(name) + ": " + std::string(why);
-}
-
-bool is_separator(char c) {
-  return c == '/' || c == '\\';
-}
-
-std::vector<std::string_view> split_path(std::string_view text) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || is_separator(text[i])) {
-      parts.push_back(text.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
-
-bool starts_absolute(std::string_view text) {
-  if (!text.empty() && is_separator(text[0])) return true;
-  const bool drive = text.size() >= 2 && text[1] == ':' &&
-                     ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z'));
-  return drive;
-}
-
-bool is_reserved_windows_name(std::string_view component) {
-  // The device names are reserved whatever follows the first dot, and trailing spaces count not.
-  std::string_view stem = component.substr(0, component.find('.'));
-  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  std::string upper;
-  for (char c : stem) upper += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  static constexpr std::array<std::string_view, 4> DEVICES = {"CON", "PRN", "AUX", "NUL"};
-  if (std::ranges::find(DEVICES, upper) != DEVICES.end()) return true;
-  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-         upper[3] >= '1' && upper[3] <= '9';
-}
-
-// Why one path component cannot be written on every platform, or nothing.
-std::optional<std::string_view> component_fault(std::string_view component) {
-  if (component.empty()) return "empty path component";
-  if (component == "..") return "parent directory component";
-  for (unsigned char c : component) {
-    if (c < 0x20) return "control character in name";
-    if (std::string_view("<>:\"|?*").find(static_cast<char>(c)) != std::string_view::npos)
-      return "character not allowed on Windows";
-  }
-  if (component.back() == '.' || component.back() == ' ') return "name ends with a dot or a space";
-  if (is_reserved_windows_name(component)) return "name reserved on Windows";
-  return std::nullopt;
-}
-
-enum class EntryKind { File, Directory, Link };
-
 // What extraction needs of an entry; its stored name stays in the archive's directory and is
 // read again only for a message, so many entries cost little more than that directory.
 struct PlannedEntry {
@@ -135,7 +63,7 @@ struct PlannedEntry {
 
 std::string entry_message(zip_t* archive, const PlannedEntry& entry, std::string_view why) {
   const char* name = zip_get_name(archive, entry.index, 0);
-  return entry_message(name ? name : "", why);
+  return zembril::entry_message(name ? name : "", why);
 }
 
 struct ZipCloser {
@@ -197,25 +125,12 @@ std::expected<PlannedEntry, std::string> plan_entry(zip_t* archive, zip_uint64_t
   entry.index = index;
   const std::string_view name = stat.name;
   const auto refuse = [&](std::string_view why) {
-    return std::unexpected(entry_message(name, why));
+    return std::unexpected(zembril::entry_message(name, why));
   };
 
-  std::string_view path = name;
-  bool directory_name = false;
-  if (path.size() > 1 && is_separator(path.back())) {
-    path.remove_suffix(1);
-    directory_name = true;
-  }
-  if (path.empty()) return refuse("empty name");
-  if (starts_absolute(path)) return refuse("absolute path");
-  entry.key.reserve(path.size());
-  for (std::string_view component : split_path(path)) {
-    if (auto fault = component_fault(component)) return refuse(*fault);
-    if (!entry.key.empty()) entry.key += '/';
-    entry.key += component;
-  }
-  // The system could neither create nor open it; refused here, before anything is written.
-  if (destination_length + 1 + entry.key.size() >= PATH_MAX) return refuse("path too long");
+  auto checked = check_entry_name(name, destination_length);
+  if (!checked) return refuse(checked.error());
+  entry.key = std::move(checked->key);
 
   if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
     return refuse(zip_code_text(ZIP_ER_ENCRNOTSUPP));
@@ -229,27 +144,10 @@ std::expected<PlannedEntry, std::string> plan_entry(zip_t* archive, zip_uint64_t
   if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0)
     return std::unexpected(std::string(zip_strerror(archive)));
   const mode_t unix_mode = opsys == ZIP_OPSYS_UNIX ? static_cast<mode_t>(attributes >> 16) : 0;
-  const mode_t type = unix_mode & S_IFMT;
-
-  if (directory_name || type == S_IFDIR) {
-    entry.kind = EntryKind::Directory;
-  } else if (type == S_IFLNK) {
-    entry.kind = EntryKind::Link;
-  } else if (type == 0 || type == S_IFREG) {
-    entry.kind = EntryKind::File;
-  } else {
-    return refuse("special file");
-  }
-
-  if (unix_mode != 0) {
-    entry.mode = unix_mode & 0755;
-  } else {
-    // No Unix attributes (made on Windows): the game must still be able to start.
-    const bool game = entry.key == GAME_EXECUTABLE;
-    entry.mode = entry.kind == EntryKind::Directory || game ? 0755 : 0644;
-  }
-  // Extraction and later removal need the owner's full access to every directory.
-  if (entry.kind == EntryKind::Directory) entry.mode |= 0700;
+  const auto kind = entry_kind(checked->directory, unix_mode);
+  if (!kind) return refuse(kind.error());
+  entry.kind = *kind;
+  entry.mode = entry_mode(entry.kind, unix_mode, entry.key);
 
   if (entry.kind == EntryKind::Link) {
     auto target = read_link_target(archive, entry, (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0);
@@ -257,43 +155,6 @@ std::expected<PlannedEntry, std::string> plan_entry(zip_t* archive, zip_uint64_t
     entry.link_target = std::move(*target);
   }
   return entry;
-}
-
-// A link target may climb with ".." only over real directories, never over another link of the
-// archive: the system resolves a link before the "..", which a text check cannot follow.
-std::optional<std::string_view> link_fault(const PlannedEntry& link, const ArchivePathTree& tree,
-                                           ArchivePathTree::Node link_node) {
-  if (starts_absolute(link.link_target)) return "link target leaves the destination";
-  // Where the target has led so far: the deepest node of the archive on the way, how many
-  // components lie beyond it (paths the archive does not hold), and the depth in all.
-  ArchivePathTree::Node node = tree.parent(link_node);
-  std::size_t beyond = 0;
-  std::size_t depth = static_cast<std::size_t>(std::ranges::count(link.key, '/'));
-  for (std::string_view part : split_path(link.link_target)) {
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (depth == 0) return "link target leaves the destination";
-      --depth;
-      if (beyond > 0) {
-        --beyond;
-        continue;
-      }
-      if (tree.is_link(node)) return "link target climbs out of another link";
-      node = tree.parent(node);
-    } else {
-      ++depth;
-      if (beyond > 0) {
-        ++beyond;
-        continue;
-      }
-      const auto child = tree.find(node, part);
-      if (child == ArchivePathTree::ABSENT)
-        beyond = 1;
-      else
-        node = child;
-    }
-  }
-  return std::nullopt;
 }
 
 // Checks the whole archive; gives the entries to write, the last one winning for a repeated name.
@@ -328,7 +189,7 @@ std::expected<std::vector<PlannedEntry>, std::string> plan_archive(zip_t* archiv
         if (tree.is_link(node))
           return std::unexpected(entry_message(archive, entries[i], "lies inside a link"));
       if (entries[i].kind == EntryKind::Link) {
-        if (auto fault = link_fault(entries[i], tree, nodes[i]))
+        if (auto fault = link_fault(entries[i].key, entries[i].link_target, tree, nodes[i]))
           return std::unexpected(entry_message(archive, entries[i], *fault));
       }
     }
@@ -381,45 +242,6 @@ std::optional<std::string> extract_file(zip_t* archive, const PlannedEntry& entr
   return std::nullopt;
 }
 
-class FileQueue {
- public:
-  FileQueue(const std::vector<const PlannedEntry*>& files, const fs::path& destination)
-      : files_(files), destination_(destination) {}
-
-  // Extracts files until none is left or one failed.
-  void work(zip_t* archive) {
-    std::vector<char> buffer(COPY_BUFFER_SIZE);
-    for (;;) {
-      if (failed_.load()) return;
-      const std::size_t i = next_.fetch_add(1);
-      if (i >= files_.size()) return;
-      if (auto error = extract_file(archive, *files_[i], destination_, buffer)) {
-        fail(std::move(*error));
-        return;
-      }
-    }
-  }
-
-  std::optional<std::string> error() const {
-    std::lock_guard lock(mutex_);
-    return error_;
-  }
-
- private:
-  void fail(std::string message) {
-    std::lock_guard lock(mutex_);
-    if (!error_) error_ = std::move(message);
-    failed_.store(true);
-  }
-
-  const std::vector<const PlannedEntry*>& files_;
-  const fs::path& destination_;
-  std::atomic<std::size_t> next_{0};
-  std::atomic<bool> failed_{false};
-  mutable std::mutex mutex_;
-  std::optional<std::string> error_;
-};
-
 std::optional<std::string> extract_files(zip_t* archive, const std::vector<PlannedEntry>& entries,
                                          const fs::path& archive_path, const fs::path& destination,
                                          unsigned threads) {
@@ -448,18 +270,14 @@ std::optional<std::string> extract_files(zip_t* archive, const std::vector<Plann
     if (!handle) return zip_code_text(code);
     handles.push_back(std::move(handle));
   }
-  FileQueue queue(files, destination);
-  std::vector<std::thread> helpers;
-  for (auto& handle : handles) {
-    try {
-      helpers.emplace_back([&queue, archive = handle.get()] { queue.work(archive); });
-    } catch (const std::system_error&) {
-      break;  // fewer helpers: the work still gets done
-    }
-  }
-  queue.work(archive);
-  for (auto& helper : helpers) helper.join();
-  return queue.error();
+  std::vector<std::vector<char>> buffers(threads);
+  return run_extraction_jobs(files.size(), threads,
+                             [&](unsigned worker, std::size_t i) -> std::optional<std::string> {
+                               std::vector<char>& buffer = buffers[worker];
+                               if (buffer.empty()) buffer.resize(COPY_BUFFER_SIZE);
+                               zip_t* handle = worker == 0 ? archive : handles[worker - 1].get();
+                               return extract_file(handle, *files[i], destination, buffer);
+                             });
 }
 
 // Creates every directory on "/"-separated `dir` under `root` from component `from` on; one
