@@ -21,35 +21,142 @@ bool is_blank_or_line_break(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// A character to write as an escape in the text toml++ reads.
-struct Escape {
+// toml++'s table of non-ASCII white space ends in an "unreachable" point for these code points,
+// and on a text it cannot read it may test any character of it: none of them reaches toml++ raw.
+bool white_space_test_undefined(char32_t c) {
+  return (c >= 0xA1 && c <= 0x499) || (c >= 0x2F6E && c <= 0x3367 && c != 0x3000) ||
+         (c >= 0xFB06 && c <= 0xFEFE);
+}
+
+// Text written in place of a stretch of the original in the text toml++ reads.
+struct Replacement {
   std::size_t pos;
   std::size_t length;
-  char32_t code_point;
+  std::string text;
 };
 
-// Past a one-line string that starts at `pos`. A line break ends it too: toml++ stops there with
-// an error, and nothing after it must go unscanned.
-std::size_t skip_one_line_string(std::string_view text, std::size_t pos) {
-  const char quote = text[pos];
-  for (std::size_t i = pos + 1; i < text.size(); ++i) {
-    if (text[i] == '\n') return i;
-    if (text[i] == quote) return i + 1;
-    if (quote == '"' && text[i] == '\\' && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+void append_escape(std::string& out, char32_t code_point) {
+  constexpr char HEX[] = "0123456789ABCDEF";
+  out += "\\U";
+  for (int shift = 28; shift >= 0; shift -= 4) out.push_back(HEX[(code_point >> shift) & 0xF]);
+}
+
+Replacement escape_at(std::size_t pos, std::size_t length, char32_t code_point) {
+  Replacement replacement{pos, length, {}};
+  append_escape(replacement.text, code_point);
+  return replacement;
+}
+
+// The same string as a basic string: what needs it escaped, the code points toml++ must not see
+// among them. A literal string cannot hold an escape, so one that holds such a code point is
+// written so.
+std::string as_basic_string(std::string_view content, bool multi_line) {
+  const std::string_view quotes = multi_line ? R"(""")" : R"(")";
+  std::string out(quotes);
+  for (std::size_t i = 0; i < content.size();) {
+    const char c = content[i];
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += c;
+      ++i;
+    } else if (is_ascii(c)) {
+      out += c;
+      ++i;
+    } else {
+      const std::size_t start = i;
+      char32_t code_point = 0;
+      next_code_point(content, i, code_point);  // checked by the scan already
+      if (white_space_test_undefined(code_point))
+        append_escape(out, code_point);
+      else
+        out.append(content.substr(start, i - start));
+    }
   }
-  return text.size();
+  out += quotes;
+  return out;
+}
+
+// Reads the code point at `i` (past it on return); false for a byte sequence that is not one.
+// A code point toml++ must not see is escaped in a basic string, dropped in a comment, and makes
+// a literal string one to convert.
+enum class Place { BasicString, LiteralString, Comment };
+bool scan_code_point(std::string_view text, std::size_t& i, Place place,
+                     std::vector<Replacement>& out, bool& convert) {
+  const std::size_t start = i;
+  char32_t code_point = 0;
+  if (!next_code_point(text, i, code_point)) return false;
+  if (!white_space_test_undefined(code_point)) return true;
+  if (place == Place::BasicString) out.push_back(escape_at(start, i - start, code_point));
+  if (place == Place::Comment) out.push_back({start, i - start, {}});
+  if (place == Place::LiteralString) convert = true;
+  return true;
+}
+
+// Past a one-line string that starts at `pos`, or NONE for a text to refuse. A line break ends
+// it too: toml++ stops there with an error, and nothing after it must go unscanned.
+std::size_t skip_one_line_string(std::string_view text, std::size_t pos,
+                                 std::vector<Replacement>& out) {
+  const char quote = text[pos];
+  const Place place = quote == '"' ? Place::BasicString : Place::LiteralString;
+  bool convert = false;
+  std::size_t i = pos + 1;
+  bool closed = false;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n') break;
+    if (c == quote) {
+      closed = true;
+      ++i;
+      break;
+    }
+    if (place == Place::BasicString && c == '\\' && i + 1 < text.size() && text[i + 1] != '\n') {
+      if (!is_ascii(text[i + 1])) return NONE;  // no such escape
+      i += 2;
+    } else if (!is_ascii(c)) {
+      if (!scan_code_point(text, i, place, out, convert)) return NONE;
+    } else {
+      ++i;
+    }
+  }
+  if (convert) {
+    if (!closed) return NONE;
+    out.push_back({pos, i - pos, as_basic_string(text.substr(pos + 1, i - pos - 2), false)});
+  }
+  return i;
+}
+
+// Past a comment that starts at `pos`, or NONE for a text to refuse.
+std::size_t skip_comment(std::string_view text, std::size_t pos, std::vector<Replacement>& out) {
+  const std::size_t end = std::min(text.find('\n', pos), text.size());
+  bool unused = false;
+  for (std::size_t i = pos; i < end;) {
+    if (is_ascii(text[i])) {
+      ++i;
+    } else if (!scan_code_point(text, i, Place::Comment, out, unused)) {
+      return NONE;
+    }
+  }
+  return end;
 }
 
 // Past a multi-line string that starts at `pos`, or NONE for a text to refuse. A run of three to
 // five quotes closes it, the first ones of the run being part of the string.
 std::size_t skip_multi_line_string(std::string_view text, std::size_t pos,
-                                   std::vector<Escape>& escapes) {
+                                   std::vector<Replacement>& out) {
   const char quote = text[pos];
+  const Place place = quote == '"' ? Place::BasicString : Place::LiteralString;
+  bool convert = false;
   std::size_t i = pos + 3;
   while (i < text.size()) {
     if (text[i] == quote) {
       const std::size_t run = std::min(text.find_first_not_of(quote, i), text.size()) - i;
-      if (run >= 3) return i + std::min<std::size_t>(run, 5);
+      if (run >= 3) {
+        const std::size_t end = i + std::min<std::size_t>(run, 5);
+        if (convert)
+          out.push_back(
+              {pos, end - pos, as_basic_string(text.substr(pos + 3, end - pos - 6), true)});
+        return end;
+      }
       i += run;
     } else if (quote == '"' && text[i] == '\\') {
       if (i + 1 == text.size()) return text.size();
@@ -66,25 +173,25 @@ std::size_t skip_multi_line_string(std::string_view text, std::size_t pos,
         const std::size_t start = i;
         char32_t code_point = 0;
         if (!next_code_point(text, i, code_point)) return NONE;
-        escapes.push_back({start, i - start, code_point});
+        out.push_back(escape_at(start, i - start, code_point));
       }
+    } else if (!is_ascii(text[i])) {
+      if (!scan_code_point(text, i, place, out, convert)) return NONE;
     } else {
       ++i;
     }
   }
-  return text.size();
+  // Not closed: toml++ refuses it, and a literal one could not be converted.
+  return convert ? NONE : text.size();
 }
 
-std::string with_escapes(std::string_view text, const std::vector<Escape>& escapes) {
-  constexpr char HEX[] = "0123456789ABCDEF";
+std::string with_replacements(std::string_view text, const std::vector<Replacement>& replacements) {
   std::string out;
-  out.reserve(text.size() + 10 * escapes.size());
+  out.reserve(text.size() + 10 * replacements.size());
   std::size_t done = 0;
-  for (const Escape& escape : escapes) {
-    out.append(text.substr(done, escape.pos - done)).append("\\U");
-    for (int shift = 28; shift >= 0; shift -= 4)
-      out.push_back(HEX[(escape.code_point >> shift) & 0xF]);
-    done = escape.pos + escape.length;
+  for (const Replacement& replacement : replacements) {
+    out.append(text.substr(done, replacement.pos - done)).append(replacement.text);
+    done = replacement.pos + replacement.length;
   }
   out.append(text.substr(done));
   return out;
@@ -112,8 +219,8 @@ std::size_t value_end(std::string_view text, std::size_t pos) {
 
 bool starts_hex_number(std::string_view text, std::size_t pos) {
   const bool token_start = pos == 0 || ends_value(text[pos - 1]) || text[pos - 1] == '=' ||
-                           text[pos - 1] == '[' || text[pos - 1] == '{' ||
-                           text[pos - 1] == '+' || text[pos - 1] == '-';
+                           text[pos - 1] == '[' || text[pos - 1] == '{' || text[pos - 1] == '+' ||
+                           text[pos - 1] == '-';
   return token_start && text[pos] == '0' && pos + 1 < text.size() &&
          (text[pos + 1] == 'x' || text[pos + 1] == 'X');
 }
@@ -122,21 +229,23 @@ bool starts_hex_number(std::string_view text, std::size_t pos) {
 
 TomlPrescan prescan_toml(std::string_view text) {
   std::vector<Level> levels{Level{}};
-  std::vector<Escape> escapes;
-  bool line_start = true;  // only blanks since the last line break of the root table
+  std::vector<Replacement> replacements;
+  bool line_start = true;          // only blanks since the last line break of the root table
   std::size_t hex_checked_to = 0;  // each value is searched for a hexadecimal float once
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
     if (c == '"' || c == '\'') {
       const bool multi_line = text.compare(i, 3, c == '"' ? R"(""")" : "'''") == 0;
-      i = multi_line ? skip_multi_line_string(text, i, escapes) : skip_one_line_string(text, i);
+      i = multi_line ? skip_multi_line_string(text, i, replacements)
+                     : skip_one_line_string(text, i, replacements);
       if (i == NONE) return {};
       line_start = false;
       continue;
     }
     if (c == '#') {
-      i = std::min(text.find('\n', i), text.size());
+      i = skip_comment(text, i, replacements);
+      if (i == NONE) return {};
       continue;
     }
     if (!is_ascii(c)) return {};
@@ -202,7 +311,7 @@ TomlPrescan prescan_toml(std::string_view text) {
     ++i;
   }
   TomlPrescan result{true, std::nullopt};
-  if (!escapes.empty()) result.rewritten = with_escapes(text, escapes);
+  if (!replacements.empty()) result.rewritten = with_replacements(text, replacements);
   return result;
 }
 

@@ -1,5 +1,6 @@
 // Tests of how launcher.toml and profile.toml are read as TOML 1.1: the newer syntax, documents
-// nested too deep for the reader, and characters outside ASCII where the reader would misjudge them.
+// nested too deep for the reader, and characters outside ASCII where the reader would misjudge
+// them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,8 +39,8 @@ TEST(TomlReading, ReadsTheSyntaxOfToml11) {
   const NameCase cases[] = {
       {"\\x escape", R"(name = "\x41\xe9")", "A\u00e9"},
       {"\\e escape", R"(name = "\e[1m")", "\x1b[1m"},
-      {"inline table over lines, trailing comma", "name = \"A\"\nwindow = {\n  w = 1,\n  h = 2,\n}\n",
-       "A"},
+      {"inline table over lines, trailing comma",
+       "name = \"A\"\nwindow = {\n  w = 1,\n  h = 2,\n}\n", "A"},
       {"trailing comma on one line", "name = \"A\"\nwindow = { w = 1, }\n", "A"},
       {"time without seconds", "name = \"A\"\nstarted = 07:32\n", "A"},
       {"date-time without seconds", "name = \"A\"\nstarted = 1979-05-27T07:32Z\n", "A"},
@@ -116,11 +117,8 @@ TEST(TomlReading, ALargeHostileFileIsJudgedInLinearTime) {
     return text;
   };
   const std::string documents[] = {
-      hostile("x = ", "0x-"),
-      hostile("x = [", "0x1,"),
-      hostile("x = \"\"\"", "\\\n \"\""),
-      hostile("", "[a]\n"),
-      hostile("", "a."),
+      hostile("x = ", "0x-"), hostile("x = [", "0x1,"), hostile("x = \"\"\"", "\\\n \"\""),
+      hostile("", "[a]\n"),   hostile("", "a."),
   };
   for (const auto& text : documents) {
     SCOPED_TRACE(text.substr(0, 20));
@@ -180,6 +178,26 @@ TEST(TomlReading, CharactersOutsideAsciiAreReadOnlyInStringsAndComments) {
       {"no-break space kept", "name = \"\"\"\\\n  \u00a0x\"\"\"\n", "\u00a0x"},
       {"two line-ending backslashes", "name = \"\"\"a\\\n \u00e9\\\n \u00e8\"\"\"\n",
        "a\u00e9\u00e8"},
+  };
+  expect_names(cases);
+}
+
+// On a text it cannot read the reader may test any character against that table, wherever this
+// pass believes strings and comments are: no such code point reaches it raw, and what a valid
+// document says is kept.
+TEST(TomlReading, NoCodePointTheWhiteSpaceTableLacksReachesTheReader) {
+  const NameCase cases[] = {
+      {"Cyrillic in a literal string", "name = '\u0418\u0432\u0430\u043d'\n",
+       "\u0418\u0432\u0430\u043d"},
+      {"with quotes and backslashes", "name = 'a\\b\"\u00e9'\n", "a\\b\"\u00e9"},
+      {"in a multi-line literal string", "name = \'\'\'\n\u00e9\"\"\"\\\'\'\'\'\'\n",
+       "\u00e9\"\"\"\\\'\'"},
+      {"in a literal quoted key", "'\u00e9' = 1\nname = '\ufc7f'\n", "\ufc7f"},
+      {"in a comment", "# \u0418\u0432\u0430\u043d \ufb06\nname = 'A'\n", "A"},
+      {"a literal string left open", "name = 'A\u00e9\n", std::nullopt},
+      {"a multi-line literal string left open", "name = \'\'\'\u00e9\n", std::nullopt},
+      // Found by the fuzzer: a text the reader does not see as this pass does.
+      {"after a value the reader cuts short", "e =0=0'@\u00c9@'\nname = 'A'\n", std::nullopt},
   };
   expect_names(cases);
 }
