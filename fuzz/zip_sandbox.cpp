@@ -66,8 +66,10 @@ void ZipSandbox::extract_and_check(unsigned threads) const {
       if (!it->is_symlink(error)) continue;
       const fs::path target = fs::read_symlink(it->path(), error);
       const fs::path resolved = fs::weakly_canonical(it->path().parent_path() / target, error);
-      // Links of the archive that point at each other lead nowhere, so not outside either.
-      if (error == std::errc::too_many_symbolic_link_levels) {
+      // Links of the archive that point at each other, and targets with a name longer than the
+      // system can look up, lead nowhere, so not outside either.
+      if (error == std::errc::too_many_symbolic_link_levels ||
+          error == std::errc::filename_too_long) {
         error.clear();
         continue;
       }
