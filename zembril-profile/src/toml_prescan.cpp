@@ -217,6 +217,16 @@ std::size_t value_end(std::string_view text, std::size_t pos) {
   return pos;
 }
 
+// toml++ reads a table header's key on the premise that it starts with a key character or a
+// quote (an assertion, and an assumption without one); anything else is refused before it.
+bool header_starts_well(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  if (pos == text.size()) return true;  // toml++ reports the missing key itself
+  const char c = text[pos];
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-' || c == '"' || c == '\'' || c == ']';
+}
+
 bool starts_hex_number(std::string_view text, std::size_t pos) {
   const bool token_start = pos == 0 || ends_value(text[pos - 1]) || text[pos - 1] == '=' ||
                            text[pos - 1] == '[' || text[pos - 1] == '{' || text[pos - 1] == '+' ||
@@ -278,6 +288,7 @@ TomlPrescan prescan_toml(std::string_view text) {
         if (c == '[' && levels.size() == 1 && line_start) {
           const bool array_header = i + 1 < text.size() && text[i + 1] == '[';
           if (array_header) ++i;
+          if (!header_starts_well(text, i + 1)) return {};
           levels.push_back({0, 0, true, array_header});
         } else {
           const std::size_t depth = level.depth + level.dots + 1;

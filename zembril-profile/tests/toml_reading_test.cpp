@@ -196,6 +196,10 @@ TEST(TomlReading, NoCodePointTheWhiteSpaceTableLacksReachesTheReader) {
       {"in a comment", "# \u0418\u0432\u0430\u043d \ufb06\nname = 'A'\n", "A"},
       {"a literal string left open", "name = 'A\u00e9\n", std::nullopt},
       {"a multi-line literal string left open", "name = \'\'\'\u00e9\n", std::nullopt},
+      // Found by the fuzzer: the reader assumes a table header starts with a key.
+      {"a header without a key", "name = 'A'\n[=\n", std::nullopt},
+      {"a header starting with a dot", "name = 'A'\n[[ .a]]\n", std::nullopt},
+      {"a header with a quoted key", "name = 'A'\n[ \"t\" ]\nx = 1\n[[ 'u' ]]\n", "A"},
       // Found by the fuzzer: a text the reader does not see as this pass does.
       {"after a value the reader cuts short", "e =0=0'@\u00c9@'\nname = 'A'\n", std::nullopt},
   };
