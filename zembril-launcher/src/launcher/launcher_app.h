@@ -81,10 +81,6 @@ class LauncherApp {
   LauncherConfig config;
 };
 
-}  // namespace zembril
-
-namespace zembril {
-
 // The player's requests from the main screen, carried out on the application at once.
 class LauncherActions final : public PlayerActions {
  public:
