@@ -112,6 +112,22 @@ TEST(NewsCard, ALayoutIsMadeAgainOnlyWhenTheSectionOrTheWidthChanges) {
   EXPECT_LT(layout.width, width);
 }
 
+TEST(NewsCard, ALayoutIsMadeAgainWhenTheAtlasGrows) {
+  // Characters new to the atlas are measured as the replacement glyph first; once the atlas
+  // holds them, the entry is laid out with their own widths.
+  test::ImGuiHarness harness(760, 500);
+  NewsLayout layout;
+  const NewsSection section{
+      "1.4", {Paragraph{"\u5c71\u7530\u3055\u3093\u306e\u65b0\u3057\u3044\u4e16\u754c"}}};
+  harness.frames(3, [&] { draw_news_card(section, layout); });
+  ASSERT_EQ(layout.entries.size(), 1u);
+  harness.frame([&] {
+    const RichLayout fresh =
+        layout_rich_text(layout.entries[0].pieces, layout.width, ImGuiTextMetrics{});
+    EXPECT_FLOAT_EQ(layout.entries[0].layout.width, fresh.width);
+  });
+}
+
 TEST(NewsCard, AHugeSectionDrawsOnlyTheEntriesThatShow) {
   test::ImGuiHarness harness(760, 500);
   NewsLayout layout;

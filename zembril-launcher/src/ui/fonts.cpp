@@ -52,6 +52,7 @@ struct Growth {
   bool fallback_merged = false;
 };
 Growth growth;
+std::uint64_t generation = 0;
 
 std::span<const std::uint8_t> face_data(FontFace face) {
   switch (face) {
@@ -104,6 +105,7 @@ void add_launcher_fonts(ImFontAtlas& atlas) {
   growth.coverage = GlyphCoverage(GLYPH_RANGES);
   growth.ranges.clear();
   growth.fallback_merged = false;
+  ++generation;
   std::size_t slot = 0;
   for (const FaceSizes& face : FACES) {
     const std::span<const std::uint8_t> data = face_data(face.face);
@@ -138,7 +140,12 @@ bool refresh_launcher_fonts(ImFontAtlas& atlas) {
   for (ImFontConfig& source : atlas.ConfigData) source.GlyphRanges = growth.ranges.Data;
   atlas.ClearTexData();
   atlas.Build();
+  ++generation;
   return true;
+}
+
+std::uint64_t launcher_fonts_generation() {
+  return generation;
 }
 
 ImFont* launcher_font(FontFace face, float size) {

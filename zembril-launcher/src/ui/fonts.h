@@ -2,6 +2,7 @@
 // Droid Sans Fallback behind them for the scripts DejaVu lacks.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 struct ImFont;
@@ -28,6 +29,10 @@ void note_shown_text(std::string_view utf8);
 // again. True when it did: the renderer's font texture must then be made anew, and the frame
 // drawn again.
 bool refresh_launcher_fonts(ImFontAtlas& atlas);
+
+// Changes whenever the atlas's glyphs do (fonts added, the atlas grown): text measured before
+// must be measured again.
+std::uint64_t launcher_fonts_generation();
 
 // The loaded font of that face closest to the size.
 ImFont* launcher_font(FontFace face, float size);

@@ -63,7 +63,11 @@ float entry_height(const NewsLayout::Entry& entry, float spacing) {
 
 void lay_out(const NewsSection& section, std::uint64_t revision, float width, NewsLayout& layout) {
   const ImFont* font = launcher_font(FontFace::Regular, PARAGRAPH_SIZE);
-  if (layout.revision == revision && layout.width == width && layout.font == font) return;
+  const std::uint64_t fonts_generation = launcher_fonts_generation();
+  if (layout.revision == revision && layout.width == width && layout.font == font &&
+      layout.fonts_generation == fonts_generation)
+    return;
+  layout.fonts_generation = fonts_generation;
   layout.revision = revision;
   layout.width = width;
   layout.font = font;

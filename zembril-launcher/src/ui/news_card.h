@@ -21,7 +21,8 @@ struct NewsLayout {
   };
   std::uint64_t revision = 0;  // of the section laid out; 0: none yet
   float width = -1;
-  const ImFont* font = nullptr;  // the fonts the pieces point at
+  const ImFont* font = nullptr;        // the fonts the pieces point at
+  std::uint64_t fonts_generation = 0;  // of their glyphs, as the layout measured them
   std::vector<Entry> entries;
   std::vector<float> bottoms;  // the entries' bottom edges from the list's top, with spacing
 };
