@@ -1,6 +1,11 @@
 // Reading the launcher's small TOML files and writing their exact line forms.
 #pragma once
 
+// toml++'s internal assertions fire on some malformed documents (a value that starts with ","
+// or "}"); a hand-edited file must load as defaults, not end the program, so debug builds leave
+// them out as release builds do, and the parser goes on to report the document as invalid.
+// Every file that reads toml++ comes through here, so all see the same definition.
+#define TOML_ASSERT(expr) static_assert(true)
 #include <toml++/toml.h>
 #include <optional>
 #include <string>
