@@ -344,14 +344,17 @@ void expect_rasteriser_threads(const std::optional<std::string>& chosen, int exp
     env.unset("LP_NUM_THREADS");
   }
   int seen = -1;
+  std::optional<std::string> environment;  // what a game started now would inherit
   auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
     return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>&) {
       seen = threads_named("llvmpipe-");
+      if (const char* value = std::getenv("LP_NUM_THREADS")) environment = value;
       app.quit = true;
     });
   });
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(seen, expected);
+  EXPECT_EQ(environment, chosen) << "the environment is the one the launcher was given";
 }
 
 TEST_F(GuiShell, TheSoftwareRasteriserDrawsOnTwoThreads) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -297,8 +298,10 @@ std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
   // while an install extracts on those cores, frames paced to the display then take them from
   // it. Two threads draw the window at its pace and leave the other cores to the work. A value
   // the user set stays; GPU drivers ignore it. Set before any thread of ours reads the
-  // environment.
-  ::setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
+  // environment, and taken back once the driver has read it: the game inherits the
+  // environment the launcher was given, not this.
+  const bool rasteriser_threads_set = std::getenv("LP_NUM_THREADS") != nullptr;
+  if (!rasteriser_threads_set) ::setenv("LP_NUM_THREADS", "2", /*overwrite=*/0);
   // Rasterising the glyphs needs no window: it runs beside the window system's start.
   ImFontAtlas atlas;
   std::jthread font_builder([&atlas, &options] {
@@ -325,6 +328,7 @@ std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
                           GLFW_DONT_CARE);
   glfwMakeContextCurrent(window);
   glfwSwapInterval(1);
+  if (!rasteriser_threads_set) ::unsetenv("LP_NUM_THREADS");
 
   IMGUI_CHECKVERSION();
   font_builder.join();
