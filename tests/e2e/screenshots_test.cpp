@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include "launcher/launcher_app.h"
 #include "screen_pixels.h"
@@ -272,15 +273,23 @@ TEST_F(RealWindow, ASkinPickedThroughTheGtkDialogIsCopiedIntoTheHomeAndTurns) {
   xdotool("key --clearmodifiers ctrl+l");
   xdotool("type --delay 10 '" + picked.string() + "'");
   test::screenshot(xvfb.display(), *dialog, output / "pick-3-typed.png");
-  // The location field takes the typed path in a moment of its own: Enter again while the
-  // dialog is still there.
+  // The location field takes the typed path in a moment of its own, and a slow dialog (under
+  // the sanitizers) may open the field after the first keys were typed: while the dialog is
+  // still there, press Enter, and every few tries type the whole path again over what is there.
+  int tries = 0;
   const bool closed = test::wait_until(
       [&] {
         if (xdotool("search --name '^Choisir un skin '").empty()) return true;
+        if (++tries % 4 == 0) {
+          xdotool("key --clearmodifiers ctrl+l");
+          std::this_thread::sleep_for(300ms);
+          xdotool("key --clearmodifiers ctrl+a");
+          xdotool("type --delay 10 '" + picked.string() + "'");
+        }
         xdotool("key --clearmodifiers Return");
         return false;
       },
-      15s, 500ms);
+      30s, 500ms);
   ASSERT_TRUE(closed) << "the dialog did not close; see " << output;
   EXPECT_TRUE(
       test::wait_until([&] { return read_all(home / "skin.png") == read_all(picked); }, 15s));

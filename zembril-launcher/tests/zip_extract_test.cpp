@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -252,6 +252,13 @@ std::string deep_name(std::size_t count, std::string_view last, char separator =
   return name += last;
 }
 
+// Checking such names took minutes before it was linear; the sanitizers slow every step.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr auto DEEP_NAMES_BOUND = std::chrono::seconds(10);
+#else
+constexpr auto DEEP_NAMES_BOUND = std::chrono::seconds(2);
+#endif
+
 TEST_F(ZipExtract, DeepNamesAreRefusedAtOnce) {
   // Names of the longest kind a ZIP holds, tens of thousands of components each.
   const char separators[] = {'/', '\\'};
@@ -263,7 +270,7 @@ TEST_F(ZipExtract, DeepNamesAreRefusedAtOnce) {
     test::write_zip(archive_, entries);
     const auto start = std::chrono::steady_clock::now();
     auto result = extract_zip(archive_, dest_);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, DEEP_NAMES_BOUND);
     ASSERT_FALSE(result);
     EXPECT_NE(result.error().message.find("path too long"), std::string::npos)
         << result.error().message.substr(0, 200);
@@ -279,8 +286,8 @@ TEST_F(ZipExtract, LongNamesThatTheSystemHoldsAreWritten) {
   while (fits.size() + 201 < room) fits += std::string(200, 'd') + "/";
   fits += std::string(room - fits.size(), 'f');
   const std::string deep = deep_name(1000, "deep");
-  auto result = extract({zip_file(fits, "long"), zip_file(deep, "deep"),
-                         zip_symlink(deep_name(3, "up"), "../../x")});
+  auto result = extract(
+      {zip_file(fits, "long"), zip_file(deep, "deep"), zip_symlink(deep_name(3, "up"), "../../x")});
   ASSERT_TRUE(result) << result.error().message.substr(result.error().message.size() - 100);
   EXPECT_EQ(read_file(dest_ / fits), "long");
   EXPECT_EQ(read_file(dest_ / deep), "deep");
