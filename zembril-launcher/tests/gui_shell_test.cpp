@@ -165,7 +165,12 @@ TEST_F(GuiShell, ContinuousRepaintsArePacedAndDoNotSpin) {
   });
   ASSERT_TRUE(result.has_value()) << result.error();
   double rate = frames / seconds;
-  EXPECT_GT(rate, 5.0);  // frames keep coming, even on a loaded machine
+  // Frames keep coming, even on a loaded machine; sanitized builds draw each one far slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  EXPECT_GT(rate, 1.0);
+#else
+  EXPECT_GT(rate, 5.0);
+#endif
   EXPECT_LT(rate, 75.0);
   // Far from a core: the loop sleeps between frames (an empty frame costs little). Sanitized
   // builds make every frame too slow for this to say anything.
@@ -355,6 +360,26 @@ void expect_rasteriser_threads(const std::optional<std::string>& chosen, int exp
   ASSERT_TRUE(result.has_value()) << result.error();
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(environment, chosen) << "the environment is the one the launcher was given";
+}
+
+TEST_F(GuiShell, AKeyTappedWithinOneFrameIsSeenDownInTheNext) {
+  // The tap is sent while a frame runs, so its press and its release both arrive before the
+  // next frame: that frame must still see the key down.
+  bool tapped = false, seen_down = false;
+  auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+    return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>& gui) {
+      gui->request_repaint();
+      if (tapped && ImGui::GetIO().KeysDown[GLFW_KEY_TAB]) seen_down = true;
+      if (app.frames == 3) {
+        test::command_output("DISPLAY=" + xvfb_->display() +
+                             " xdotool search --name '^Zembril$' windowfocus --sync key Tab 2>&1");
+        tapped = true;
+      }
+      if (seen_down || app.frames > 60) app.quit = true;
+    });
+  });
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_TRUE(seen_down);
 }
 
 TEST_F(GuiShell, TheSoftwareRasteriserDrawsOnTwoThreads) {

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <cstdlib>
 #include <exception>
@@ -179,6 +180,34 @@ void on_event_iconify(GLFWwindow*, int) {
   ++events_seen;
 }
 
+// Dear ImGui 1.86 keeps only whether a key is down, read once a frame: a key pressed and
+// released between two frames (a quick tap while frames are slow) would never be seen. Such a
+// release waits until a frame has seen the press.
+std::bitset<GLFW_KEY_LAST + 1> pressed_since_frame;
+struct HeldRelease {
+  int key, scancode, mods;
+};
+std::vector<HeldRelease> held_releases;
+
+void on_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
+  const bool known = key >= 0 && key <= GLFW_KEY_LAST;
+  if (known && action == GLFW_RELEASE && pressed_since_frame[key]) {
+    held_releases.push_back({key, scancode, mods});
+    ++events_seen;
+    return;
+  }
+  if (known && action == GLFW_PRESS) pressed_since_frame[key] = true;
+  ImGui_ImplGlfw_KeyCallback(window, key, scancode, action, mods);
+}
+
+// After a frame: the releases it held back reach the toolkit for the next one.
+void release_held_keys(GLFWwindow* window) {
+  pressed_since_frame.reset();
+  for (const HeldRelease& r : held_releases)
+    ImGui_ImplGlfw_KeyCallback(window, r.key, r.scancode, GLFW_RELEASE, r.mods);
+  held_releases.clear();  // keeps its capacity
+}
+
 void install_event_callbacks(GLFWwindow* window) {
   glfwSetKeyCallback(window, on_event_key);
   glfwSetCharCallback(window, on_event_char);
@@ -284,6 +313,7 @@ void frame_loop(GLFWwindow* window, ShellApp& app, const std::shared_ptr<ShellGu
     last_frame = now;
     --frames_wanted;
     draw_frame(window, app, handle, *gui);
+    release_held_keys(window);
     // The frame drew the replacement glyph for characters new to the atlas: once more with them.
     if (refresh_font_texture(options)) frames_wanted = std::max(frames_wanted, 1);
     glfwPollEvents();
@@ -341,6 +371,8 @@ std::expected<void, std::string> run_gui_shell(const WindowOptions& options,
   events_seen = 0;
   bool renderer_ready =
       ImGui_ImplGlfw_InitForOpenGL(window, true) && ImGui_ImplOpenGL3_Init("#version 130");
+  // The backend's key callback, reached through ours (it still chains to on_event_key).
+  glfwSetKeyCallback(window, on_key);
   if (!renderer_ready) {
     ImGui::DestroyContext();
     glfwDestroyWindow(window);
