@@ -5,26 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
-#include <variant>
 
 #include "launcher/launcher_app.h"
-#include "support/env_override.h"
+#include "offline_app.h"
 #include "support/imgui_harness.h"
 #include "support/recording_gui_context.h"
-#include "support/temp_dir.h"
 
 namespace zembril {
 namespace {
-
-void wait_until_fetch_ended(LauncherApp& app) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::holds_alternative<ReleasesLoading>(*app.release_slot.lock()) &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
 
 std::string notes_of(std::size_t bytes) {
   std::string notes = "## 2.0.0 — beaucoup\n";
@@ -35,16 +24,9 @@ std::string notes_of(std::size_t bytes) {
 // Arg 0: release count; arg 1: bytes of notes of the newest release; arg 2: bytes of the chosen
 // version's name (0: none chosen).
 void BM_FrameWithData(benchmark::State& state) {
-  test::TempDir home;
-  test::EnvOverride env;
-  env.set("ZEMBRIL_HOME", home.path().string());
-  env.unset("ZEMBRIL_LAUNCHER_PLAY");
-  auto gui = std::make_shared<test::RecordingGuiContext>();
-  LauncherConfig config;
-  config.release_base_url = "https://127.0.0.1:9";
-  config.launcher_exe = home.path() / "zembril-launcher";
-  LauncherApp app(gui, config);
-  wait_until_fetch_ended(app);
+  bench::OfflineApp offline;
+  LauncherApp& app = offline.app;
+  const std::shared_ptr<test::RecordingGuiContext>& gui = offline.gui;
 
   ReleaseList releases;
   const auto count = static_cast<std::size_t>(state.range(0));

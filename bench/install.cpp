@@ -231,7 +231,6 @@ void BM_UnzipManyFiles(benchmark::State& state) {
   state.counters["peak_MiB"] = peak;
 }
 
-
 // The launcher in its window: once the release list is in, the play action of the JOUER
 // button; the clock stops at the first frame that finds the version installed.
 class WindowInstallProbe : public ShellApp {

@@ -4,17 +4,13 @@
 #include <imgui.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <new>
-#include <thread>
-#include <variant>
 
 #include "launcher/launcher_app.h"
-#include "support/env_override.h"
+#include "offline_app.h"
 #include "support/imgui_harness.h"
 #include "support/recording_gui_context.h"
-#include "support/temp_dir.h"
 #include "ui/main_screen.h"
 
 namespace {
@@ -52,28 +48,12 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace zembril {
 namespace {
 
-// The fetch thread started by the application fails at once on a closed port; wait for it, so
-// that the list stored below is not replaced by its failure in the middle of the run.
-void wait_until_fetch_ended(LauncherApp& app) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::holds_alternative<ReleasesLoading>(*app.release_slot.lock()) &&
-         std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
 // Arg 0: the status line; arg 1: a download in the install slot, shown as its progress bar.
 void BM_MainScreenFrame(benchmark::State& state) {
   ImGui::SetAllocatorFunctions(imgui_alloc, imgui_free);
-  test::TempDir home;
-  test::EnvOverride env;
-  env.set("ZEMBRIL_HOME", home.path().string());
-  env.unset("ZEMBRIL_LAUNCHER_PLAY");
-  auto gui = std::make_shared<test::RecordingGuiContext>();
-  LauncherConfig config;
-  config.release_base_url = "https://127.0.0.1:9";
-  config.launcher_exe = home.path() / "zembril-launcher";
-  LauncherApp app(gui, config);
-  wait_until_fetch_ended(app);
+  bench::OfflineApp offline;
+  LauncherApp& app = offline.app;
+  const std::shared_ptr<test::RecordingGuiContext>& gui = offline.gui;
 
   ReleaseList releases;
   for (const char* v : {"1.3.0", "1.2.0", "1.1.0"})
