@@ -17,21 +17,11 @@
 #include "screen_pixels.h"
 #include "support/imgui_harness.h"
 #include "support/launcher_driver.h"
+#include "support/test_shell.h"
 #include "support/xvfb.h"
 #include "ui/background.h"
 #include "ui/card.h"
 #include "ui/layout.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-// Mesa's software rasteriser synchronises its own threads in code the race detector cannot see.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:swrast_dri.so\n";
-}
-#endif
 
 namespace zembril {
 namespace {
@@ -124,15 +114,9 @@ TEST_P(LandscapePixels, CulledPainterMatchesEveryShapePaintedWithTheVeil) {
     }
 
   const WindowOptions options{"Paysage", width, height, 100, 100, {}, {}};
-  auto result = [&] {
-#if defined(__SANITIZE_ADDRESS__)
-    // The GL driver keeps allocations of its own past the window's end.
-    __lsan::ScopedDisabler driver_allocations;
-#endif
-    return run_gui_shell(options, [&](const std::shared_ptr<GuiContext>&) {
-      return std::make_unique<LandscapeProbe>(xvfb.display(), shots);
-    });
-  }();
+  auto result = test::run_test_shell(options, [&](const std::shared_ptr<GuiContext>&) {
+    return std::make_unique<LandscapeProbe>(xvfb.display(), shots);
+  });
   ASSERT_TRUE(result.has_value()) << result.error();
 
   for (std::size_t i = 0; i < shots.size(); i += 2) {

@@ -25,32 +25,12 @@
 #include "common/shared_slot.h"
 #include "support/env_override.h"
 #include "support/launcher_driver.h"
+#include "support/test_shell.h"
 #include "support/xvfb.h"
 #include "ui/font_data.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
-#if defined(__SANITIZE_THREAD__)
-// Mesa's software rasteriser synchronises its own threads in code the race detector cannot see.
-extern "C" const char* __tsan_default_suppressions() {
-  return "race:swrast_dri.so\n";
-}
-#endif
-
 namespace zembril {
 namespace {
-
-// Mesa's GL driver keeps allocations that it unloads with itself at glfwTerminate; the leak
-// checker then sees them without owner. Windows opened here are left out of its count.
-std::expected<void, std::string> run_shell(const WindowOptions& options,
-                                           const CreateApp& create_app) {
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler driver_allocations;
-#endif
-  return run_gui_shell(options, create_app);
-}
 
 const WindowOptions OPTIONS{"Zembril", 960, 600, 760, 500, {}, {}};
 
@@ -92,7 +72,7 @@ TEST_F(GuiShell, OpensTheWindowWithItsSizesAndNoSavedState) {
   int width = 0, height = 0;
   std::string hints, title;
   bool ini_off = false;
-  auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+  auto result = test::run_test_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
     ++created;
     ini_off = ImGui::GetIO().IniFilename == nullptr;
     return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>&) {
@@ -116,7 +96,7 @@ TEST_F(GuiShell, DrawsOnlyTheFramesThatWereAskedFor) {
   std::atomic<bool> ready{false};
   std::thread worker;
   int frames_before_requests = 0, frames_after_requests = 0;
-  auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>& gui) {
+  auto result = test::run_test_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>& gui) {
     auto app = std::make_unique<ProbeApp>([](ProbeApp&, const std::shared_ptr<GuiContext>&) {});
     probe = app.get();
     shared = gui;
@@ -148,7 +128,7 @@ TEST_F(GuiShell, ContinuousRepaintsArePacedAndDoNotSpin) {
   double seconds = 0;
   int frames = 0;
   std::clock_t cpu_start = 0, cpu_end = 0;
-  auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+  auto result = test::run_test_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
     return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>& gui) {
       if (app.frames == 1) {
         start = Clock::now();
@@ -183,7 +163,7 @@ TEST_F(GuiShell, TexturesAreNearestClampedAndDeletedAfterTheFrameThatDroppedThem
   GLint min_filter = 0, mag_filter = 0, wrap_s = 0, wrap_t = 0, width = 0, format = 0;
   bool wrong_size_refused = false, kept_for_its_frame = false, deleted = false;
   GLuint name = 0;
-  auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+  auto result = test::run_test_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
     return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>& gui) {
       if (app.frames > 1) {
         // The frame that dropped it has been rendered: now the name is gone.
@@ -263,7 +243,7 @@ TEST_F(GuiShell, AnAtlasGrownAfterAFrameIsUploadedAndDrawnInOneMoreFrame) {
   std::atomic<int> shown_in{0}, frames_at_end{0};
   bool missing_at_first = false, glyph_after = false, uploaded_after = false;
   std::thread worker;
-  auto result = run_shell(options, [&](const std::shared_ptr<GuiContext>& gui) {
+  auto result = test::run_test_shell(options, [&](const std::shared_ptr<GuiContext>& gui) {
     auto app = std::make_unique<ProbeApp>([&](ProbeApp& probe, const std::shared_ptr<GuiContext>&) {
       if (shown_in.load() < 0) return;
       ImGui::TextUnformatted("Иван");
@@ -304,7 +284,7 @@ TEST_F(GuiShell, AFatalErrorInAFrameEndsTheProgramWithStatus101) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        (void)run_shell(OPTIONS, [](const std::shared_ptr<GuiContext>&) {
+        (void)test::run_test_shell(OPTIONS, [](const std::shared_ptr<GuiContext>&) {
           return std::make_unique<ProbeApp>([](ProbeApp&, const std::shared_ptr<GuiContext>&) {
             throw FatalError("a shared slot was left broken by a failed thread");
           });
@@ -317,7 +297,7 @@ TEST_F(GuiShell, AFatalErrorInAFrameEndsTheProgramWithStatus101) {
 TEST_F(GuiShell, NoDisplayIsAStartUpFailure) {
   ::setenv("DISPLAY", ":999", 1);
   bool created = false;
-  auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+  auto result = test::run_test_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
     created = true;
     return std::make_unique<ProbeApp>([](ProbeApp&, const std::shared_ptr<GuiContext>&) {});
   });
@@ -350,7 +330,7 @@ void expect_rasteriser_threads(const std::optional<std::string>& chosen, int exp
   }
   int seen = -1;
   std::optional<std::string> environment;  // what a game started now would inherit
-  auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+  auto result = test::run_test_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
     return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>&) {
       seen = threads_named("llvmpipe-");
       if (const char* value = std::getenv("LP_NUM_THREADS")) environment = value;
@@ -366,7 +346,7 @@ TEST_F(GuiShell, AKeyTappedWithinOneFrameIsSeenDownInTheNext) {
   // The tap is sent while a frame runs, so its press and its release both arrive before the
   // next frame: that frame must still see the key down.
   bool tapped = false, seen_down = false;
-  auto result = run_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
+  auto result = test::run_test_shell(OPTIONS, [&](const std::shared_ptr<GuiContext>&) {
     return std::make_unique<ProbeApp>([&](ProbeApp& app, const std::shared_ptr<GuiContext>& gui) {
       gui->request_repaint();
       if (tapped && ImGui::GetIO().KeysDown[GLFW_KEY_TAB]) seen_down = true;
